@@ -1,0 +1,9 @@
+#pragma once
+
+namespace quorvel {
+
+// The poll timer's tick: records each new clipboard text and keeps the newest entry's check
+// mark in line with what the clipboard holds.
+void Timer_Timer();
+
+}  // namespace quorvel

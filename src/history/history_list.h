@@ -1,0 +1,35 @@
+#pragma once
+// The history of clipboard texts. It has no store of its own: the entries live in the elements
+// of the history menu's item array, element 1 the oldest, element ItemCount the newest.
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/text.h"
+
+namespace quorvel {
+
+extern int16_t ItemCount;  // number of entries, 0 to MaxItems
+extern int16_t MaxItems;   // 1 to 100
+
+constexpr int16_t kDefaultMaxItems = 25;
+constexpr int16_t kLowestMaxItems = 1;
+constexpr int16_t kHighestMaxItems = 100;
+constexpr std::size_t kCaptionLength = 50;
+
+void AddToHistory(Text text);
+void ShiftHistory(int16_t first, int16_t last);
+Text EscapeAmpersands(Text text);
+void UnloadHistoryItem(int16_t index);
+void ApplyMaxItems(int16_t newMax);
+void mnuItemL_Click(int16_t Index);
+
+// The menu line and the tray tip that show a text.
+Text CaptionOf(TextView text);
+Text TipOf(TextView text);
+
+// Runs a change of the clipboard; when another program keeps the clipboard busy past the
+// platform's retries, the user hears a short beep instead of the program failing.
+void ChangeClipboardOrBeep(const std::function<void()>& change);
+
+}  // namespace quorvel

@@ -1,0 +1,28 @@
+#pragma once
+// Facts of the running application and the ways it ends.
+
+#include <functional>
+#include <string>
+
+namespace quorvel::app {
+
+// The program's entry, defined by the program and run by the platform before its message loop;
+// the loop runs for as long as a window of the program exists.
+void ProgramMain();
+
+// Runs one event of the system with the guard that every entry from the system has: an error
+// that nothing handled is reported, the cleanup set below runs, and the process ends.
+void DispatchEvent(const std::function<void()>& handler);
+void SetUnhandledErrorCleanup(std::function<void()> cleanup);
+
+// A short system sound: the one sign that a command could not be carried out.
+void Beep();
+// Ends the process at once: no further handler runs and no call that led here returns.
+[[noreturn]] void EndProcess();
+// Horizontal twips per pixel of the screen (15 at 96 pixels per inch).
+float TwipsPerPixelX();
+
+// Backend parts of DispatchEvent.
+void ReportUnhandledError(int number, const std::string& description);
+
+}  // namespace quorvel::app

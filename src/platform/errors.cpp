@@ -1,0 +1,23 @@
+#include "platform/errors.h"
+
+namespace quorvel {
+
+RuntimeError::RuntimeError(int number) : RuntimeError(number, DescriptionOf(number)) {}
+
+RuntimeError::RuntimeError(int number, const std::string& description)
+    : std::runtime_error(description), number_(number) {}
+
+std::string DescriptionOf(int number) {
+  switch (number) {
+    case kErrInvalidArgument: return "Invalid procedure call or argument";
+    case kErrOverflow: return "Overflow";
+    case kErrFileNotFound: return "File not found";
+    case kErrElementNotLoaded: return "Menu element does not exist";
+    case kErrElementLoaded: return "Menu element already loaded";
+    case kErrCannotUnloadElementZero: return "Can't unload the menu element defined at design";
+    case kErrClipboardBusy: return "Can't open Clipboard";
+    default: return "Application-defined or object-defined error";
+  }
+}
+
+}  // namespace quorvel

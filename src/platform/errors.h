@@ -1,0 +1,43 @@
+#pragma once
+// Failures are numbered run-time errors that travel up to the nearest procedure that handles
+// them; what nothing handles is reported by the platform layer, which then ends the program.
+
+#include <stdexcept>
+#include <string>
+
+namespace quorvel {
+
+enum ErrorNumber : int {
+  kErrInvalidArgument = 5,
+  kErrOverflow = 6,
+  kErrFileNotFound = 53,
+  kErrElementNotLoaded = 340,
+  kErrElementLoaded = 360,
+  kErrCannotUnloadElementZero = 362,
+  kErrClipboardBusy = 521,
+};
+
+class RuntimeError : public std::runtime_error {
+ public:
+  explicit RuntimeError(int number);
+  RuntimeError(int number, const std::string& description);
+  int number() const { return number_; }
+
+ private:
+  int number_;
+};
+
+// The standard description of an error number, as the report of an unhandled error shows it.
+std::string DescriptionOf(int number);
+
+// One step of a procedure that runs in resume-next mode: a step that fails is skipped and the
+// next one runs. Only run-time errors are skipped; a broken program still stops.
+template <class Step>
+void ResumeNext(Step&& step) {
+  try {
+    step();
+  } catch (const RuntimeError&) {
+  }
+}
+
+}  // namespace quorvel

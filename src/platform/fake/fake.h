@@ -1,0 +1,75 @@
+#pragma once
+// The in-memory toolkit: what the program did is plain data that tests read, and what the world
+// does (another program copying, holding the clipboard open, the user choosing a menu item) is
+// scripted by the test. Time moves only when a test ticks the timer.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host_window.h"
+#include "platform/menu.h"
+#include "platform/text.h"
+#include "platform/tray.h"
+
+namespace quorvel::fake {
+
+// Thrown by app::EndProcess so that a test sees the process end; it is no std::exception, so no
+// handler of the program can swallow it.
+struct ProcessEnded {};
+
+struct ClipboardState {
+  std::optional<Text> text;  // nullopt: no text format on the clipboard
+  // Other named formats, with the DWORD that some of them carry as data.
+  std::map<std::string, std::optional<uint32_t>> formats;
+  bool busy = false;  // another program holds it open
+  uint32_t sequence = 1;
+  int opens = 0;  // successful and failed attempts to open it, reads and writes alike
+};
+
+struct TrayCall {
+  uint32_t message;
+  NotifyIconDataA record;
+};
+
+struct PopupRecord {
+  Text menuCaption;
+  std::vector<MenuLine> lines;
+};
+
+struct State {
+  ClipboardState clipboard;
+  std::vector<TrayCall> trayCalls;
+  std::vector<PopupRecord> popups;
+  // Runs inside each pop-up, while the menu is open; returns the index of the chosen line in
+  // the visible lines, or nullopt to dismiss the menu. Unset: every menu is dismissed.
+  std::function<std::optional<std::size_t>(const std::vector<MenuLine>&)> onPopup;
+  int beeps = 0;
+  std::vector<std::pair<int, std::string>> unhandledErrors;
+  float twipsPerPixelX = 15;
+  HostWindow::Impl* hostWindow = nullptr;
+  uint32_t nextHandle = 0x100;
+  std::vector<std::string> events;  // a log of what happened in order, where order matters
+};
+
+State& state();
+// A clean world: empty clipboard, no calls recorded, no host window.
+void Reset();
+
+// Another program's clipboard actions.
+void CopyText(TextView text);             // empties the clipboard and puts a text on it
+void CopyNonText();                       // a picture or other data, no text
+void MarkClipboard(const std::string& format, std::optional<uint32_t> dword = std::nullopt);
+void ChangeClipboard();                   // bumps the sequence number as a change does
+
+// Drive the host window as the system would; each goes through app::DispatchEvent.
+void TickTimer(int ticks = 1);
+void TrayCallback(uint32_t mouseMessage);  // the shell's callback to the picture box
+void CloseRequest(int16_t unloadMode);     // a WM_CLOSE or end of session
+void ShellRestarted();
+bool HostWindowExists();
+
+}  // namespace quorvel::fake

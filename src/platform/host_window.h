@@ -1,0 +1,45 @@
+#pragma once
+// The program's hidden host window: never shown, no taskbar button. It carries the invisible
+// picture box that receives the tray icon's callbacks, the poll timer and the window icon.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace quorvel {
+
+struct HostWindowEvents {
+  // Mouse-move over the picture box; x and y in twips (pixels times the screen's twips per pixel).
+  std::function<void(int16_t button, int16_t shift, float x, float y)> picHookMouseMove;
+  std::function<void()> timerTick;
+  // Raised before the window is unloaded, whatever the reason; a non-zero cancel keeps it.
+  std::function<void(int16_t& cancel, int16_t unloadMode)> queryUnload;
+  // The shell's notification area was created anew (after the shell restarted).
+  std::function<void()> trayRecreated;
+};
+
+enum UnloadMode : int16_t {
+  kUnloadFormControlMenu = 0,  // a close request sent to the window
+  kUnloadFormCode = 1,         // the program unloads it
+  kUnloadAppWindows = 2,       // the Windows session ends
+};
+
+class HostWindow {
+ public:
+  HostWindow(HostWindowEvents events, uint32_t timerIntervalMs);
+  ~HostWindow();
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+
+  uint32_t PicHookHandle() const;
+  uint32_t IconHandle() const;
+  // Raises queryUnload first; the window goes only when nothing cancelled.
+  void Unload();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quorvel

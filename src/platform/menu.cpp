@@ -1,0 +1,66 @@
+#include "platform/menu.h"
+
+#include "platform/errors.h"
+
+namespace quorvel {
+
+MenuItem::MenuItem(Text caption, std::function<void()> onClick) : onClick_(std::move(onClick)) {
+  props_.caption = std::move(caption);
+}
+
+MenuItemArray::MenuItemArray(MenuItemProps element0, std::function<void(int16_t)> onClick)
+    : onClick_(std::move(onClick)) {
+  elements_.emplace(0, std::move(element0));
+}
+
+void MenuItemArray::Load(int16_t index) {
+  if (index < 0) throw RuntimeError(kErrInvalidArgument);
+  if (!elements_.emplace(index, MenuItemProps{}).second) throw RuntimeError(kErrElementLoaded);
+}
+
+void MenuItemArray::Unload(int16_t index) {
+  if (index == 0) throw RuntimeError(kErrCannotUnloadElementZero);
+  if (elements_.erase(index) == 0) throw RuntimeError(kErrElementNotLoaded);
+}
+
+MenuItemProps& MenuItemArray::At(int16_t index) {
+  auto it = elements_.find(index);
+  if (it == elements_.end()) throw RuntimeError(kErrElementNotLoaded);
+  return it->second;
+}
+
+const MenuItemProps& MenuItemArray::At(int16_t index) const {
+  auto it = elements_.find(index);
+  if (it == elements_.end()) throw RuntimeError(kErrElementNotLoaded);
+  return it->second;
+}
+
+std::vector<MenuLine> Menu::VisibleLines() const {
+  std::vector<MenuLine> lines;
+  for (const Child& child : children_) {
+    if (child.item != nullptr) {
+      const MenuItemProps& p = child.item->props();
+      if (!p.visible) continue;
+      MenuItem* item = child.item;
+      lines.push_back(MenuLine{p.caption, p.checked, p.enabled, [item] { item->Click(); }});
+    } else {
+      MenuItemArray* array = child.array;
+      for (const auto& [index, p] : array->elements()) {
+        if (!p.visible) continue;
+        // Ticks go on while a menu is open and may shift the entries under it. The click goes to
+        // the entry the user saw, wherever it stands now; shifting keeps an entry's shared text.
+        int16_t k = index;
+        SharedText seen = p.tag;
+        lines.push_back(MenuLine{p.caption, p.checked, p.enabled, [array, k, seen] {
+          if (array->IsLoaded(k) && array->Tag(k).SameAs(seen)) return array->Click(k);
+          for (const auto& [now, props] : array->elements()) {
+            if (props.tag.SameAs(seen)) return array->Click(now);
+          }
+        }});
+      }
+    }
+  }
+  return lines;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,115 @@
+#pragma once
+// Menus as the program sees them: items with a caption, a check mark, an enabled and a visible
+// state, and arrays of items that grow and shrink at run time. The properties live here, in one
+// place for every backend; a backend builds the real menu from them when it pops one up, showing
+// only the visible items, in order.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace quorvel {
+
+struct MenuItemProps {
+  Text caption;
+  SharedText tag;
+  bool checked = false;
+  bool enabled = true;
+  bool visible = true;
+};
+
+class MenuItem {
+ public:
+  MenuItem(Text caption, std::function<void()> onClick = {});
+
+  const Text& Caption() const { return props_.caption; }
+  void SetCaption(Text caption) { props_.caption = std::move(caption); }
+  bool Checked() const { return props_.checked; }
+  void SetChecked(bool checked) { props_.checked = checked; }
+  bool Enabled() const { return props_.enabled; }
+  void SetEnabled(bool enabled) { props_.enabled = enabled; }
+  bool Visible() const { return props_.visible; }
+  void SetVisible(bool visible) { props_.visible = visible; }
+
+  const MenuItemProps& props() const { return props_; }
+  void Click() const {
+    if (onClick_) onClick_();
+  }
+
+ private:
+  MenuItemProps props_;
+  std::function<void()> onClick_;
+};
+
+// A menu item array: elements with 16-bit indices, element 0 defined at design. Any access to
+// an element that is not loaded fails with kErrElementNotLoaded.
+class MenuItemArray {
+ public:
+  MenuItemArray(MenuItemProps element0, std::function<void(int16_t)> onClick);
+
+  // A new element is unchecked, enabled, visible, with an empty caption and tag.
+  void Load(int16_t index);  // kErrElementLoaded when it is loaded already
+  void Unload(int16_t index);  // kErrCannotUnloadElementZero / kErrElementNotLoaded
+  bool IsLoaded(int16_t index) const { return elements_.count(index) != 0; }
+
+  const Text& Caption(int16_t index) const { return At(index).caption; }
+  void SetCaption(int16_t index, Text caption) { At(index).caption = std::move(caption); }
+  const SharedText& Tag(int16_t index) const { return At(index).tag; }
+  void SetTag(int16_t index, SharedText tag) { At(index).tag = std::move(tag); }
+  bool Checked(int16_t index) const { return At(index).checked; }
+  void SetChecked(int16_t index, bool checked) { At(index).checked = checked; }
+  bool Enabled(int16_t index) const { return At(index).enabled; }
+  void SetEnabled(int16_t index, bool enabled) { At(index).enabled = enabled; }
+  bool Visible(int16_t index) const { return At(index).visible; }
+  void SetVisible(int16_t index, bool visible) { At(index).visible = visible; }
+
+  // Loaded elements in index order.
+  const std::map<int16_t, MenuItemProps>& elements() const { return elements_; }
+  void Click(int16_t index) const {
+    if (onClick_) onClick_(index);
+  }
+
+ private:
+  MenuItemProps& At(int16_t index);
+  const MenuItemProps& At(int16_t index) const;
+
+  std::map<int16_t, MenuItemProps> elements_;
+  std::function<void(int16_t)> onClick_;
+};
+
+// One line of a menu as it is shown: visible items only, in order.
+struct MenuLine {
+  Text caption;  // "-" shows a separator line
+  bool checked = false;
+  bool enabled = true;
+  std::function<void()> click;
+  bool IsSeparator() const { return caption == u"-"; }
+};
+
+// A pop-up menu source: single items and item arrays, in the order they stand.
+class Menu {
+ public:
+  explicit Menu(Text caption) : caption_(std::move(caption)) {}
+  void Add(MenuItem& item) { children_.push_back(Child{&item, nullptr}); }
+  void Add(MenuItemArray& array) { children_.push_back(Child{nullptr, &array}); }
+
+  const Text& Caption() const { return caption_; }
+  std::vector<MenuLine> VisibleLines() const;
+
+ private:
+  struct Child {
+    MenuItem* item;
+    MenuItemArray* array;
+  };
+  Text caption_;
+  std::vector<Child> children_;
+};
+
+// Shows the menu's visible items at the mouse pointer and returns when it is dismissed; the
+// chosen item's click handler has run by then. Implemented by each backend.
+void PopupMenu(const Menu& menu);
+
+}  // namespace quorvel

@@ -1,0 +1,40 @@
+#pragma once
+// The shell's notification-area call and its record, in the single-byte (ANSI) form of 88 bytes
+// that the shell takes by address.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quorvel {
+
+constexpr uint32_t kNimAdd = 0;
+constexpr uint32_t kNimModify = 1;
+constexpr uint32_t kNimDelete = 2;
+constexpr uint32_t kNifMessage = 1;
+constexpr uint32_t kNifIcon = 2;
+constexpr uint32_t kNifTip = 4;
+constexpr uint32_t kWmMouseMove = 512;
+
+// Handles are 32 bits wide in the record, as they are on 32-bit Windows.
+struct NotifyIconDataA {
+  uint32_t cbSize;
+  uint32_t hWnd;
+  uint32_t uID;
+  uint32_t uFlags;
+  uint32_t uCallbackMessage;
+  uint32_t hIcon;
+  char szTip[64];
+};
+static_assert(sizeof(NotifyIconDataA) == 88);
+static_assert(offsetof(NotifyIconDataA, cbSize) == 0);
+static_assert(offsetof(NotifyIconDataA, hWnd) == 4);
+static_assert(offsetof(NotifyIconDataA, uID) == 8);
+static_assert(offsetof(NotifyIconDataA, uFlags) == 12);
+static_assert(offsetof(NotifyIconDataA, uCallbackMessage) == 16);
+static_assert(offsetof(NotifyIconDataA, hIcon) == 20);
+static_assert(offsetof(NotifyIconDataA, szTip) == 24);
+
+// Returns the shell's success flag.
+int32_t Shell_NotifyIconA(uint32_t message, const NotifyIconDataA* data);
+
+}  // namespace quorvel

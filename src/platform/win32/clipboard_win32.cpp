@@ -1,0 +1,135 @@
+#include <windows.h>
+
+#include <cstring>
+
+#include "platform/clipboard.h"
+#include "platform/errors.h"
+#include "platform/win32/handles.h"
+
+namespace quorvel::clipboard {
+namespace {
+
+// Setting data needs an owner window; a message-only one serves, whatever else exists.
+HWND OwnerWindow() {
+  static win32::OwnedWindow owner = [] {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = win32::Instance();
+    wc.lpszClassName = L"QuorvelClipboardOwner";
+    RegisterClassW(&wc);
+    return win32::OwnedWindow(CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0,
+                                              HWND_MESSAGE, nullptr, wc.hInstance, nullptr));
+  }();
+  return owner.get();
+}
+
+// The clipboard held open, for as short a time as possible.
+class ClipboardLock {
+ public:
+  // `tries` opens, 10 ms apart: another program's open lasts a few milliseconds at most.
+  explicit ClipboardLock(int tries) {
+    for (int i = 0; i < tries; ++i) {
+      if (OpenClipboard(OwnerWindow())) {
+        open_ = true;
+        return;
+      }
+      if (i + 1 < tries) Sleep(10);
+    }
+    throw RuntimeError(kErrClipboardBusy);
+  }
+  ~ClipboardLock() {
+    if (open_) CloseClipboard();
+  }
+  ClipboardLock(const ClipboardLock&) = delete;
+  ClipboardLock& operator=(const ClipboardLock&) = delete;
+
+ private:
+  bool open_ = false;
+};
+
+constexpr int kReadTries = 1;
+constexpr int kWriteTries = 10;
+
+UINT Format(const wchar_t* name) { return RegisterClipboardFormatW(name); }
+
+// Markers that password managers and Windows put beside sensitive text. The first two mark by
+// their presence; the last two by a DWORD 0 as their data, which needs the clipboard open.
+bool PresenceMarked() {
+  static const UINT viewerIgnore = Format(L"Clipboard Viewer Ignore");
+  static const UINT exclude = Format(L"ExcludeClipboardContentFromMonitorProcessing");
+  return IsClipboardFormatAvailable(viewerIgnore) || IsClipboardFormatAvailable(exclude);
+}
+
+bool HasDwordMarkers() {
+  static const UINT history = Format(L"CanIncludeInClipboardHistory");
+  static const UINT cloud = Format(L"CanUploadToCloudClipboard");
+  return IsClipboardFormatAvailable(history) || IsClipboardFormatAvailable(cloud);
+}
+
+// With the clipboard open.
+bool DwordMarked() {
+  for (const wchar_t* name : {L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"}) {
+    HANDLE data = GetClipboardData(Format(name));
+    if (data == nullptr) continue;
+    const void* p = GlobalLock(data);
+    if (p == nullptr) continue;
+    DWORD value = 1;
+    if (GlobalSize(data) >= sizeof(DWORD)) std::memcpy(&value, p, sizeof(DWORD));
+    GlobalUnlock(data);
+    if (value == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool HasText() {
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || PresenceMarked()) return false;
+  if (!HasDwordMarkers()) return true;
+  ClipboardLock lock(kReadTries);
+  return !DwordMarked();
+}
+
+Text GetText() {
+  Text text;
+  {
+    ClipboardLock lock(kReadTries);
+    // The markers are checked again under the lock: the content may have changed since HasText.
+    if (PresenceMarked() || DwordMarked()) throw RuntimeError(kErrClipboardBusy);
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data == nullptr) return text;
+    const auto* chars = static_cast<const char16_t*>(GlobalLock(data));
+    if (chars == nullptr) return text;
+    // The data ends at its NUL, within the memory block whatever another program put there.
+    std::size_t capacity = GlobalSize(data) / sizeof(char16_t);
+    std::size_t length = 0;
+    while (length < capacity && chars[length] != u'\0') ++length;
+    text.assign(chars, length);
+    GlobalUnlock(data);
+  }
+  return text;
+}
+
+void Clear() {
+  ClipboardLock lock(kWriteTries);
+  EmptyClipboard();
+}
+
+void SetText(TextView text) {
+  // The copy is made before the clipboard is opened, to keep the open short.
+  win32::OwnedGlobal memory(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t)));
+  if (!memory) throw RuntimeError(7, "Out of memory");
+  auto* chars = static_cast<char16_t*>(GlobalLock(memory.get()));
+  std::memcpy(chars, text.data(), text.size() * sizeof(char16_t));
+  chars[text.size()] = u'\0';
+  GlobalUnlock(memory.get());
+
+  ClipboardLock lock(kWriteTries);
+  EmptyClipboard();
+  // On success the clipboard owns the memory.
+  if (SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr) memory.release();
+}
+
+uint32_t SequenceNumber() { return GetClipboardSequenceNumber(); }
+
+}  // namespace quorvel::clipboard

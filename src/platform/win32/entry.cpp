@@ -1,0 +1,15 @@
+#include <windows.h>
+
+#include "platform/app.h"
+
+// The program has no main window: its entry runs start-up, then the message loop for as long as
+// a window of the program exists.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  quorvel::app::DispatchEvent(quorvel::app::ProgramMain);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The hidden host window: the tray icon's callbacks, the poll timer and the two pop-up menus.
+
+#include <cstdint>
+
+#include "platform/host_window.h"
+#include "platform/menu.h"
+
+namespace quorvel {
+
+struct FrmMain {
+  FrmMain();
+
+  MenuItemArray mnuItemL;
+  Menu mnuBarL{u"Left"};
+
+  int16_t InPopup = 0;  // -1 while a callback is being dispatched
+  int32_t TrayMessage = 0;
+
+  HostWindow window;  // last: its timer starts once the menus exist
+};
+
+// The one host window, created by the first reference to it.
+FrmMain& frmMain();
+bool FrmMainExists();
+
+void picHook_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
+void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode);
+
+// Forgets the host window and the program's globals; for tests, which run many programs in one
+// process.
+void ResetProgramState();
+
+}  // namespace quorvel

@@ -1,0 +1,25 @@
+#pragma once
+// The notification-area icon: its one record, and adding it, changing its tip, removing it.
+
+#include <array>
+
+#include "platform/text.h"
+#include "platform/tray.h"
+
+namespace quorvel {
+
+extern NotifyIconDataA TrayData;
+
+constexpr char16_t kProductName[] = u"Quorvel";
+
+void AddTrayIcon();
+void SetTrayTip(Text text);
+void RemoveTrayIcon();
+// Adds the icon again with the current record, tip included, after the shell restarted.
+void RestoreTrayIcon();
+
+// The tip field: the text and one NUL, left-aligned, blanks after it; cut to the field's 64
+// characters, so a text of 64 or more leaves no NUL.
+std::array<char, 64> TipField(TextView text);
+
+}  // namespace quorvel

@@ -1,0 +1,118 @@
+// The clipboard as every backend must offer it: run against the fake natively and against the
+// real Windows clipboard under Wine, with another program acting through the harness.
+#include <gtest/gtest.h>
+
+#include "contract/harness.h"
+#include "platform/clipboard.h"
+#include "platform/errors.h"
+
+namespace quorvel {
+namespace {
+
+const Text kMixed =
+    u"Grüße 👋🏽 — 你好，世界 — שלום עולם — مرحبا\tA & B && C\r\nsecond line\r\n  ";
+
+class ClipboardContract : public ::testing::Test {
+ protected:
+  void SetUp() override { harness::ResetWorld(); }
+};
+
+int ErrorOf(void (*op)()) {
+  try {
+    op();
+  } catch (const RuntimeError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST_F(ClipboardContract, ReadsAnotherProgramsTextWhole) {
+  for (const Text& text : {kMixed, Text(u"-"), Text(u"   "), Text(u"x")}) {
+    harness::OtherProgramCopies(text);
+    EXPECT_TRUE(clipboard::HasText());
+    EXPECT_EQ(clipboard::GetText(), text);
+  }
+}
+
+TEST_F(ClipboardContract, AnotherProgramReadsWhatWeSetWhole) {
+  clipboard::SetText(kMixed);
+  EXPECT_EQ(harness::OtherProgramReads(), std::optional<Text>(kMixed));
+  EXPECT_TRUE(clipboard::HasText());
+  EXPECT_EQ(clipboard::GetText(), kMixed);
+}
+
+TEST_F(ClipboardContract, EmptyTextIsTextThatReadsEmpty) {
+  harness::OtherProgramCopies(u"");
+  EXPECT_TRUE(clipboard::HasText());
+  EXPECT_EQ(clipboard::GetText(), u"");
+}
+
+TEST_F(ClipboardContract, ClearLeavesNoText) {
+  harness::OtherProgramCopies(u"something");
+  clipboard::Clear();
+  EXPECT_FALSE(clipboard::HasText());
+  EXPECT_EQ(harness::OtherProgramReads(), std::nullopt);
+}
+
+TEST_F(ClipboardContract, DataWithoutTextIsNoText) {
+  harness::OtherProgramCopiesNoText();
+  EXPECT_FALSE(clipboard::HasText());
+}
+
+TEST_F(ClipboardContract, ChangesMoveTheSequenceNumber) {
+  uint32_t before = clipboard::SequenceNumber();
+  EXPECT_EQ(clipboard::SequenceNumber(), before);
+  harness::OtherProgramCopies(u"a");
+  uint32_t afterCopy = clipboard::SequenceNumber();
+  EXPECT_NE(afterCopy, before);
+  clipboard::SetText(u"b");
+  EXPECT_NE(clipboard::SequenceNumber(), afterCopy);
+}
+
+TEST_F(ClipboardContract, AClipboardHeldOpenByAnotherProgramFailsAsBusy) {
+  harness::OtherProgramCopies(u"before");
+  {
+    harness::ClipboardHeldOpen held;
+    EXPECT_EQ(ErrorOf([] { clipboard::GetText(); }), kErrClipboardBusy);
+    EXPECT_EQ(ErrorOf([] { clipboard::SetText(u"mine"); }), kErrClipboardBusy);
+    EXPECT_EQ(ErrorOf([] { clipboard::Clear(); }), kErrClipboardBusy);
+  }
+  EXPECT_EQ(clipboard::GetText(), u"before");
+}
+
+struct MarkerCase {
+  const char* name;
+  friend void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
+  harness::Marker marker;
+  bool hidesText;
+};
+
+class SensitiveMarkers : public ClipboardContract,
+                         public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(SensitiveMarkers, DecideWhetherTheTextMayBeRead) {
+  harness::OtherProgramCopies(u"hunter2", {GetParam().marker});
+  EXPECT_EQ(clipboard::HasText(), !GetParam().hidesText);
+  if (GetParam().hidesText) {
+    EXPECT_THROW(clipboard::GetText(), RuntimeError);
+  } else {
+    EXPECT_EQ(clipboard::GetText(), u"hunter2");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, SensitiveMarkers,
+    ::testing::Values(
+        MarkerCase{"ViewerIgnore", {"Clipboard Viewer Ignore", std::nullopt}, true},
+        MarkerCase{"ExcludeMonitor",
+                   {"ExcludeClipboardContentFromMonitorProcessing", std::nullopt},
+                   true},
+        MarkerCase{"HistoryZero", {"CanIncludeInClipboardHistory", 0u}, true},
+        MarkerCase{"CloudZero", {"CanUploadToCloudClipboard", 0u}, true},
+        MarkerCase{"HistoryOne", {"CanIncludeInClipboardHistory", 1u}, false},
+        MarkerCase{"CloudOne", {"CanUploadToCloudClipboard", 1u}, false},
+        MarkerCase{"Unrelated", {"Rich Text Format", std::nullopt}, false}),
+    [](const ::testing::TestParamInfo<MarkerCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,35 @@
+#pragma once
+// What another program does with the clipboard, for the toolkit's contract suite. The fake
+// harness changes the in-memory clipboard; the Win32 one runs a separate driver process.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace quorvel::harness {
+
+using Marker = std::pair<std::string, std::optional<uint32_t>>;
+
+void ResetWorld();
+void OtherProgramCopies(TextView text, const std::vector<Marker>& markers = {});
+void OtherProgramCopiesNoText();
+// The text another program reads back, nullopt when the clipboard holds none.
+std::optional<Text> OtherProgramReads();
+
+// Another program holds the clipboard open for the life of this object.
+class ClipboardHeldOpen {
+ public:
+  ClipboardHeldOpen();
+  ~ClipboardHeldOpen();
+  ClipboardHeldOpen(const ClipboardHeldOpen&) = delete;
+  ClipboardHeldOpen& operator=(const ClipboardHeldOpen&) = delete;
+
+ private:
+  void* process_ = nullptr;
+};
+
+}  // namespace quorvel::harness

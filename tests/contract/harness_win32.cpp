@@ -1,0 +1,110 @@
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "contract/harness.h"
+
+namespace quorvel::harness {
+namespace {
+
+std::wstring Here() {
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring dir(path, n);
+  return dir.substr(0, dir.find_last_of(L"\\/") + 1);
+}
+
+std::wstring Widen(const std::string& s) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+  return w;
+}
+
+HANDLE Start(const std::wstring& args) {
+  std::wstring command = L"\"" + Here() + L"qvdriver.exe\" " + args;
+  STARTUPINFOW si = {};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi)) {
+    throw std::runtime_error("cannot start qvdriver.exe");
+  }
+  CloseHandle(pi.hThread);
+  return pi.hProcess;
+}
+
+DWORD Run(const std::wstring& args) {
+  HANDLE process = Start(args);
+  WaitForSingleObject(process, 20000);
+  DWORD code = 1;
+  GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  return code;
+}
+
+std::wstring TempFile(const wchar_t* name) {
+  wchar_t dir[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  return std::wstring(dir) + name;
+}
+
+void WriteUtf8(const std::wstring& path, const std::string& bytes) {
+  std::ofstream(path.c_str(), std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+void ResetWorld() {
+  if (Run(L"clear") != 0) throw std::runtime_error("qvdriver clear failed");
+}
+
+void OtherProgramCopies(TextView text, const std::vector<Marker>& markers) {
+  std::wstring file = TempFile(L"qv-contract-copy.txt");
+  WriteUtf8(file, ToUtf8(text));
+  std::wstring args = L"copy \"" + file + L"\"";
+  for (const Marker& m : markers) {
+    args += L" \"--format=" + Widen(m.first);
+    if (m.second) args += L"=" + std::to_wstring(*m.second);
+    args += L"\"";
+  }
+  if (Run(args) != 0) throw std::runtime_error("qvdriver copy failed");
+}
+
+void OtherProgramCopiesNoText() {
+  if (Run(L"copy-no-text") != 0) throw std::runtime_error("qvdriver copy-no-text failed");
+}
+
+std::optional<Text> OtherProgramReads() {
+  std::wstring file = TempFile(L"qv-contract-read.txt");
+  DWORD code = Run(L"read \"" + file + L"\"");
+  if (code == 3) return std::nullopt;
+  if (code != 0) throw std::runtime_error("qvdriver read failed");
+  std::ifstream in(file.c_str(), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return FromUtf8(bytes.str());
+}
+
+ClipboardHeldOpen::ClipboardHeldOpen() {
+  HANDLE held = CreateEventW(nullptr, TRUE, FALSE, L"QuorvelDriverHeld");
+  ResetEvent(held);
+  process_ = Start(L"hold 20000");
+  HANDLE both[] = {held, static_cast<HANDLE>(process_)};
+  DWORD woke = WaitForMultipleObjects(2, both, FALSE, 20000);
+  CloseHandle(held);
+  if (woke != WAIT_OBJECT_0) throw std::runtime_error("qvdriver did not take the clipboard");
+}
+
+ClipboardHeldOpen::~ClipboardHeldOpen() {
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, L"QuorvelDriverRelease");
+  SetEvent(release);
+  WaitForSingleObject(static_cast<HANDLE>(process_), 20000);
+  CloseHandle(release);
+  CloseHandle(static_cast<HANDLE>(process_));
+}
+
+}  // namespace quorvel::harness

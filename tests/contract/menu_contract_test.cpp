@@ -1,0 +1,68 @@
+// The menu item array's failures and the menu lines a backend shows.
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/menu.h"
+
+namespace quorvel {
+namespace {
+
+int ErrorOf(const std::function<void()>& op) {
+  try {
+    op();
+  } catch (const RuntimeError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(MenuItemArrayContract, LoadAndUnloadFailures) {
+  MenuItemArray items(MenuItemProps{u"No items", {}, false, false, true}, {});
+  EXPECT_EQ(ErrorOf([&] { items.Load(0); }), kErrElementLoaded);
+  EXPECT_EQ(ErrorOf([&] { items.Unload(0); }), kErrCannotUnloadElementZero);
+  EXPECT_EQ(ErrorOf([&] { items.Unload(1); }), kErrElementNotLoaded);
+  EXPECT_EQ(ErrorOf([&] { items.Tag(1); }), kErrElementNotLoaded);
+  EXPECT_EQ(ErrorOf([&] { items.SetChecked(2, true); }), kErrElementNotLoaded);
+  items.Load(1);
+  EXPECT_EQ(ErrorOf([&] { items.Load(1); }), kErrElementLoaded);
+  EXPECT_EQ(items.Tag(1), u"");
+  EXPECT_FALSE(items.Checked(1));
+  items.Unload(1);
+  EXPECT_EQ(ErrorOf([&] { items.Caption(1); }), kErrElementNotLoaded);
+}
+
+TEST(MenuContract, ShowsVisibleItemsInIndexOrderAndClicksFollowTheirEntry) {
+  std::vector<int16_t> clicked;
+  MenuItemArray items(MenuItemProps{u"No items", {}, false, false, true},
+                      [&](int16_t k) { clicked.push_back(k); });
+  MenuItem tail(u"E&xit");
+  Menu menu(u"Left");
+  menu.Add(items);
+  menu.Add(tail);
+  for (int16_t k : {3, 1, 2}) {
+    items.Load(k);
+    items.SetCaption(k, Text(1, static_cast<char16_t>(u'a' + k)));
+    items.SetTag(k, Text(1, static_cast<char16_t>(u'A' + k)));
+  }
+  items.SetVisible(0, false);
+  items.SetChecked(3, true);
+
+  std::vector<MenuLine> lines = menu.VisibleLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].caption, u"b");
+  EXPECT_EQ(lines[2].caption, u"d");
+  EXPECT_TRUE(lines[2].checked);
+  EXPECT_EQ(lines[3].caption, u"E&xit");
+
+  // The entries shift while the menu is open: the click still reaches the entry that was seen.
+  items.SetTag(1, items.Tag(2));
+  items.SetTag(2, items.Tag(3));
+  items.Unload(3);
+  lines[1].click();  // "C" was at 2, now at 1
+  lines[2].click();  // "D" was at 3, now at 2
+  lines[0].click();  // "B" left the menu: nothing happens
+  EXPECT_EQ(clicked, (std::vector<int16_t>{1, 2}));
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,139 @@
+// Another program, as far as Quorvel is concerned: it copies, reads and holds the clipboard the
+// way other Windows programs do. Tests run it as a separate process.
+//
+//   qvdriver copy FILE [--format=NAME[=DWORD]]...   put FILE's UTF-8 text on the clipboard, with
+//                                                   extra named formats (data: the DWORD, or 1)
+//   qvdriver copy-no-text                           put data that is no text on the clipboard
+//   qvdriver read FILE                              write the clipboard's text to FILE as UTF-8
+//   qvdriver clear                                  empty the clipboard
+//   qvdriver hold MS                                hold the clipboard open until MS pass or the
+//                                                   event QuorvelDriverRelease is set
+// Exit codes: 0 done, 2 clipboard busy, 3 no text to read, 1 anything else.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool OpenWithRetry() {
+  for (int i = 0; i < 100; ++i) {
+    if (OpenClipboard(nullptr)) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+std::string ReadFileBytes(const wchar_t* path) {
+  std::string bytes;
+  FILE* f = _wfopen(path, L"rb");
+  if (f == nullptr) return bytes;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  std::fclose(f);
+  return bytes;
+}
+
+HGLOBAL GlobalOf(const void* data, std::size_t size) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size == 0 ? 1 : size);
+  void* p = GlobalLock(h);
+  if (size != 0) std::memcpy(p, data, size);
+  GlobalUnlock(h);
+  return h;
+}
+
+int Copy(int argc, wchar_t** argv) {
+  std::string utf8 = ReadFileBytes(argv[2]);
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::vector<wchar_t> text(static_cast<std::size_t>(n) + 1, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), n);
+  if (!OpenWithRetry()) return 2;
+  EmptyClipboard();
+  SetClipboardData(CF_UNICODETEXT, GlobalOf(text.data(), text.size() * sizeof(wchar_t)));
+  for (int i = 3; i < argc; ++i) {
+    std::wstring arg = argv[i];
+    if (arg.rfind(L"--format=", 0) != 0) continue;
+    std::wstring spec = arg.substr(9);
+    DWORD value = 1;
+    std::size_t eq = spec.find(L'=');
+    if (eq != std::wstring::npos) {
+      value = static_cast<DWORD>(std::wcstoul(spec.c_str() + eq + 1, nullptr, 10));
+      spec.resize(eq);
+    }
+    SetClipboardData(RegisterClipboardFormatW(spec.c_str()), GlobalOf(&value, sizeof value));
+  }
+  CloseClipboard();
+  return 0;
+}
+
+int CopyNoText() {
+  if (!OpenWithRetry()) return 2;
+  EmptyClipboard();
+  const char png[] = "\x89PNG";
+  SetClipboardData(RegisterClipboardFormatW(L"PNG"), GlobalOf(png, 4));
+  CloseClipboard();
+  return 0;
+}
+
+int Read(const wchar_t* path) {
+  if (!OpenWithRetry()) return 2;
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  if (data == nullptr) {
+    CloseClipboard();
+    return 3;
+  }
+  const wchar_t* chars = static_cast<const wchar_t*>(GlobalLock(data));
+  std::size_t capacity = GlobalSize(data) / sizeof(wchar_t);
+  std::size_t length = 0;
+  while (length < capacity && chars[length] != L'\0') ++length;
+  int n = WideCharToMultiByte(CP_UTF8, 0, chars, static_cast<int>(length), nullptr, 0, nullptr,
+                              nullptr);
+  std::string utf8(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, chars, static_cast<int>(length), utf8.data(), n, nullptr,
+                      nullptr);
+  GlobalUnlock(data);
+  CloseClipboard();
+  FILE* f = _wfopen(path, L"wb");
+  if (f == nullptr) return 1;
+  std::fwrite(utf8.data(), 1, utf8.size(), f);
+  std::fclose(f);
+  return 0;
+}
+
+int Clear() {
+  if (!OpenWithRetry()) return 2;
+  EmptyClipboard();
+  CloseClipboard();
+  return 0;
+}
+
+int Hold(DWORD ms) {
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, L"QuorvelDriverRelease");
+  ResetEvent(release);
+  if (!OpenWithRetry()) return 2;
+  HANDLE held = CreateEventW(nullptr, TRUE, FALSE, L"QuorvelDriverHeld");
+  SetEvent(held);
+  WaitForSingleObject(release, ms);
+  CloseClipboard();
+  CloseHandle(held);
+  CloseHandle(release);
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) return 1;
+  std::wstring command = argv[1];
+  if (command == L"copy" && argc >= 3) return Copy(argc, argv);
+  if (command == L"copy-no-text") return CopyNoText();
+  if (command == L"read" && argc >= 3) return Read(argv[2]);
+  if (command == L"clear") return Clear();
+  if (command == L"hold" && argc >= 3) return Hold(static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10)));
+  std::fwprintf(stderr, L"qvdriver: unknown command\n");
+  return 1;
+}

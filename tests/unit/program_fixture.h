@@ -1,0 +1,85 @@
+#pragma once
+// A fresh program over a fresh fake world for each test, and readers of what the program shows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "history/history_list.h"
+#include "platform/fake/fake.h"
+#include "shell/frm_main.h"
+#include "shell/tray_icon.h"
+
+namespace quorvel::testing {
+
+struct Shown {
+  Text caption;
+  Text tag;
+  bool checked;
+  bool operator==(const Shown& o) const {
+    return caption == o.caption && tag == o.tag && checked == o.checked;
+  }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Shown& s) {
+  return os << "{" << ToUtf8(s.caption) << " | " << ToUtf8(s.tag) << (s.checked ? " | v}" : "}");
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    fake::Reset();
+    MaxItems = kDefaultMaxItems;
+    AddTrayIcon();
+  }
+  void TearDown() override { ResetProgramState(); }
+
+  // Each entry from the oldest to the newest.
+  static std::vector<Shown> Entries() {
+    std::vector<Shown> out;
+    const MenuItemArray& items = frmMain().mnuItemL;
+    for (int16_t k = 1; k <= ItemCount; ++k) {
+      out.push_back(Shown{items.Caption(k), items.Tag(k), items.Checked(k)});
+    }
+    return out;
+  }
+
+  // The texts of the entries, oldest first.
+  static std::vector<Text> Texts() {
+    std::vector<Text> out;
+    for (const Shown& s : Entries()) out.push_back(s.tag);
+    return out;
+  }
+
+  static std::string Tip() {
+    std::string field(TrayData.szTip, sizeof TrayData.szTip);
+    return field.substr(0, field.find('\0'));
+  }
+
+  static void Copy(TextView text) {
+    fake::CopyText(text);
+    fake::TickTimer();
+  }
+
+  // What must hold after every operation of the list.
+  static void ExpectInvariants() {
+    const MenuItemArray& items = frmMain().mnuItemL;
+    EXPECT_GE(ItemCount, 0);
+    EXPECT_LE(ItemCount, MaxItems);
+    int16_t expectedIndex = 0;
+    int checkedCount = 0;
+    for (const auto& [index, props] : items.elements()) {
+      EXPECT_EQ(index, expectedIndex++) << "elements 0 to ItemCount are loaded, no others";
+      if (props.checked) ++checkedCount;
+    }
+    EXPECT_EQ(expectedIndex, ItemCount + 1);
+    EXPECT_LE(checkedCount, 1);
+    std::vector<Text> texts = Texts();
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(std::adjacent_find(texts.begin(), texts.end()), texts.end()) << "texts are unique";
+  }
+};
+
+}  // namespace quorvel::testing
