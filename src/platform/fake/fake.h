@@ -12,6 +12,7 @@
 
 #include "platform/host_window.h"
 #include "platform/menu.h"
+#include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/tray.h"
 
@@ -40,6 +41,12 @@ struct PopupRecord {
   std::vector<MenuLine> lines;
 };
 
+struct MsgBoxRecord {
+  Text prompt;
+  int32_t style;
+  Text title;  // as shown: the application title when none was given
+};
+
 struct State {
   ClipboardState clipboard;
   std::vector<TrayCall> trayCalls;
@@ -48,6 +55,11 @@ struct State {
   // the visible lines, or nullopt to dismiss the menu. Unset: every menu is dismissed.
   std::function<std::optional<std::size_t>(const std::vector<MenuLine>&)> onPopup;
   int beeps = 0;
+  std::vector<MsgBoxRecord> msgBoxes;
+  // Scripted answers, used up in order; a box with no answer left fails the test. The function
+  // runs while the box is open (events that arrive meanwhile).
+  std::vector<MsgBoxResult> msgBoxAnswers;
+  std::function<void()> whileMsgBoxOpen;
   std::vector<std::pair<int, std::string>> unhandledErrors;
   float twipsPerPixelX = 15;
   HostWindow::Impl* hostWindow = nullptr;
