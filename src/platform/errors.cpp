@@ -16,6 +16,7 @@ std::string DescriptionOf(int number) {
     case kErrElementLoaded: return "Menu element already loaded";
     case kErrCannotUnloadElementZero: return "Can't unload the menu element defined at design";
     case kErrClipboardBusy: return "Can't open Clipboard";
+    case kErrSettingsWrite: return "Path/File access error";
     default: return "Application-defined or object-defined error";
   }
 }

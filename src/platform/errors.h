@@ -15,6 +15,7 @@ enum ErrorNumber : int {
   kErrElementLoaded = 360,
   kErrCannotUnloadElementZero = 362,
   kErrClipboardBusy = 521,
+  kErrSettingsWrite = 75,  // path/file access error
 };
 
 class RuntimeError : public std::runtime_error {

@@ -60,6 +60,9 @@ struct State {
   // runs while the box is open (events that arrive meanwhile).
   std::vector<MsgBoxResult> msgBoxAnswers;
   std::function<void()> whileMsgBoxOpen;
+  // The settings store: {"Application\\Section", key} to text.
+  std::map<std::pair<Text, Text>, Text> settings;
+  bool settingsReadOnly = false;
   std::vector<std::pair<int, std::string>> unhandledErrors;
   float twipsPerPixelX = 15;
   HostWindow::Impl* hostWindow = nullptr;
