@@ -15,6 +15,10 @@ void ProgramMain();
 void DispatchEvent(const std::function<void()>& handler);
 void SetUnhandledErrorCleanup(std::function<void()> cleanup);
 
+// True when another instance of the program runs in this user's session. The first instance
+// keeps its claim until its process ends, however it ends.
+bool PrevInstance();
+
 // A short system sound: the one sign that a command could not be carried out.
 void Beep();
 // Ends the process at once: no further handler runs and no call that led here returns.

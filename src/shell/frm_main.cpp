@@ -3,14 +3,21 @@
 #include <memory>
 
 #include "history/clipboard_watcher.h"
+#include "about/frm_about.h"
 #include "history/history_list.h"
+#include "options/frm_options.h"
 #include "platform/app.h"
+#include "platform/clipboard.h"
+#include "shell/start_up.h"
 #include "shell/tray_icon.h"
+#include "shell/value_of_text.h"
 
 namespace quorvel {
 
 namespace {
 constexpr uint32_t kPollInterval = 10;
+constexpr int32_t kWmLButtonUp = 514;
+constexpr int32_t kWmRButtonUp = 517;
 
 std::unique_ptr<FrmMain>& Instance() {
   static std::unique_ptr<FrmMain> instance;
@@ -35,8 +42,17 @@ HostWindowEvents Events() {
 }  // namespace
 
 FrmMain::FrmMain()
-    : mnuItemL(Placeholder(), mnuItemL_Click), window(Events(), kPollInterval) {
+    : mnuItemL(Placeholder(), mnuItemL_Click),
+      mnuClear(u"&Clear Clipboard", mnuClear_Click),
+      mnuSepClear(u"-"),
+      mnuAbout(u"&About...", mnuAbout_Click),
+      mnuOptions(u"&Options...", mnuOptions_Click),
+      mnuExit(u"E&xit", mnuExit_Click),
+      window(Events(), kPollInterval) {
   mnuBarL.Add(mnuItemL);
+  for (MenuItem* item : {&mnuClear, &mnuSepClear, &mnuAbout, &mnuOptions, &mnuExit}) {
+    mnuBarR.Add(*item);
+  }
 }
 
 FrmMain& frmMain() {
@@ -46,12 +62,31 @@ FrmMain& frmMain() {
 
 bool FrmMainExists() { return Instance() != nullptr; }
 
-void picHook_MouseMove(int16_t /*Button*/, int16_t /*Shift*/, float /*X*/, float /*Y*/) {}
-
-void Form_QueryUnload(int16_t& /*Cancel*/, int16_t /*UnloadMode*/) {
-  RemoveTrayIcon();
-  app::EndProcess();
+// The tray icon's callbacks arrive as mouse moves whose x, in twips, carries the shell's mouse
+// message number.
+void picHook_MouseMove(int16_t /*Button*/, int16_t /*Shift*/, float X, float /*Y*/) {
+  FrmMain& form = frmMain();
+  form.TrayMessage = ToInteger32(static_cast<double>(X) / app::TwipsPerPixelX());
+  // Menus and the Options dialog run nested message loops that deliver further callbacks: no
+  // second menu while one is open.
+  if (form.InPopup) return;
+  form.InPopup = -1;
+  switch (form.TrayMessage) {
+    case kWmLButtonUp: PopupMenu(form.mnuBarL); break;
+    case kWmRButtonUp: PopupMenu(form.mnuBarR); break;
+    default: break;
+  }
+  form.InPopup = 0;
 }
+
+// Every way out leads here, whatever the reason, and none can be cancelled.
+void Form_QueryUnload(int16_t& /*Cancel*/, int16_t /*UnloadMode*/) { ShutDown(); }
+
+void mnuClear_Click() {
+  ChangeClipboardOrBeep([] { clipboard::Clear(); });
+}
+
+void mnuExit_Click() { frmMain().window.Unload(); }
 
 void ResetProgramState() {
   Instance().reset();

@@ -11,8 +11,17 @@ namespace quorvel {
 struct FrmMain {
   FrmMain();
 
+  // The history menu.
   MenuItemArray mnuItemL;
   Menu mnuBarL{u"Left"};
+
+  // The command menu, in this order.
+  MenuItem mnuClear;
+  MenuItem mnuSepClear;
+  MenuItem mnuAbout;
+  MenuItem mnuOptions;
+  MenuItem mnuExit;
+  Menu mnuBarR{u"Right"};
 
   int16_t InPopup = 0;  // -1 while a callback is being dispatched
   int32_t TrayMessage = 0;
@@ -26,6 +35,8 @@ bool FrmMainExists();
 
 void picHook_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
 void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode);
+void mnuClear_Click();
+void mnuExit_Click();
 
 // Forgets the host window and the program's globals; for tests, which run many programs in one
 // process.

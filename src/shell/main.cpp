@@ -1,14 +1,13 @@
-#include "history/history_list.h"
 #include "platform/app.h"
-#include "shell/frm_main.h"
+#include "shell/start_up.h"
 #include "shell/tray_icon.h"
 
 namespace quorvel::app {
 
 void ProgramMain() {
+  // An error that nothing handles must not leave a dead icon in the notification area.
   SetUnhandledErrorCleanup(RemoveTrayIcon);
-  MaxItems = kDefaultMaxItems;
-  AddTrayIcon();
+  StartUp();
 }
 
 }  // namespace quorvel::app

@@ -65,6 +65,7 @@ struct State {
   bool settingsReadOnly = false;
   std::vector<std::pair<int, std::string>> unhandledErrors;
   float twipsPerPixelX = 15;
+  bool otherInstanceRunning = false;
   HostWindow::Impl* hostWindow = nullptr;
   uint32_t nextHandle = 0x100;
   std::vector<std::string> events;  // a log of what happened in order, where order matters

@@ -219,6 +219,7 @@ MsgBoxResult MsgBox(TextView prompt, int32_t style, TextView title) {
 // ---- application
 namespace app {
 void Beep() { ++fake::state().beeps; }
+bool PrevInstance() { return fake::state().otherInstanceRunning; }
 void EndProcess() {
   fake::state().events.push_back("process ended");
   throw fake::ProcessEnded{};

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/app.h"
@@ -196,6 +197,23 @@ void PopupMenu(const Menu& menu) {
 // ---- application
 namespace app {
 void Beep() { MessageBeep(MB_OK); }
+
+bool PrevInstance() {
+  // A named mutex in the session's namespace: the system drops it with the process, so a crashed
+  // instance blocks nothing. The user's name keeps users of one session apart.
+  static win32::OwnedHandle mutex;
+  static const bool running = [] {
+    wchar_t user[256] = L"";
+    DWORD size = 256;
+    GetUserNameW(user, &size);
+    std::wstring name = std::wstring(L"Local\\Quorvel.SingleInstance.") + user;
+    HANDLE handle = CreateMutexW(nullptr, FALSE, name.c_str());
+    bool exists = handle != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
+    mutex.reset(handle);
+    return exists;
+  }();
+  return running;
+}
 
 void EndProcess() { ExitProcess(0); }
 

@@ -1,0 +1,22 @@
+#pragma once
+// The program's beginning and end, and its two settings.
+
+#include <cstdint>
+
+#include "platform/text.h"
+
+namespace quorvel {
+
+constexpr char16_t kSettingsApp[] = u"Quorvel";
+constexpr char16_t kSettingsSection[] = u"Settings";
+constexpr char16_t kMaxItemsKey[] = u"Max Items";
+constexpr char16_t kClearClipboardKey[] = u"Clear Clipboard";
+
+void StartUp();
+[[noreturn]] void ShutDown();
+
+// The maximum that a stored "Max Items" text gives: its value as a 16-bit integer, or the
+// default 25 when that overflows or lies outside 1 to 100.
+int16_t MaxItemsFromSetting(TextView stored);
+
+}  // namespace quorvel
