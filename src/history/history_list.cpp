@@ -10,6 +10,7 @@ namespace quorvel {
 
 int16_t ItemCount = 0;
 int16_t MaxItems = kDefaultMaxItems;
+uint32_t HistoryChanges = 0;
 
 Text EscapeAmpersands(Text text) {
   Text result;
@@ -45,6 +46,7 @@ void LoadNewest(MenuItemArray& items, const Text& caption, const SharedText& tex
 void AddToHistory(Text text) {
   MenuItemArray& items = frmMain().mnuItemL;
   if (text == u"-") return;  // a separator line in a menu, never an entry
+  ++HistoryChanges;
   Text caption;
   ResumeNext([&] { caption = CaptionOf(text); });
   ResumeNext([&] { items.SetChecked(ItemCount, false); });
@@ -95,6 +97,7 @@ void UnloadHistoryItem(int16_t index) {
 }
 
 void ApplyMaxItems(int16_t newMax) {
+  ++HistoryChanges;
   if (newMax < MaxItems) {
     // Indices above ItemCount are not loaded; UnloadHistoryItem ignores them.
     for (int16_t k = static_cast<int16_t>(newMax + 1); k <= MaxItems; ++k) UnloadHistoryItem(k);
