@@ -1,0 +1,194 @@
+#pragma once
+// The end-to-end driver: the real quorvel.exe under Wine, used from outside the way a person and
+// other programs use it. Every wait is bounded; whatever does not happen throws DriverError with a
+// sentence that says what was expected.
+
+#include <windows.h>
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quorvel::e2e {
+
+using Text = std::u16string;
+
+class DriverError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// ---- texts and places
+std::string Utf8(const Text& text);
+std::string Utf8(const std::wstring& text);
+Text FromUtf8(const std::string& bytes);
+std::wstring Wide(const Text& text);
+std::wstring Here();  // the folder of this program and of quorvel.exe, with its backslash
+std::string UnixPath(const std::wstring& windowsPath);  // for messages to a Linux shell
+
+// ---- another program's clipboard (this process is that program)
+struct ClipboardMarker {
+  std::wstring format;          // a registered format's name
+  std::optional<DWORD> value;   // its data: a DWORD, or none for a marker by presence
+};
+void OtherProgramCopies(const Text& text, const std::vector<ClipboardMarker>& markers = {});
+void OtherProgramCopiesNoText();
+void OtherProgramEmptiesClipboard();
+std::optional<Text> OtherProgramReads();  // nullopt when the clipboard holds no text
+int ClipboardFormatCount();
+
+// ---- processes
+class Process {
+ public:
+  Process() = default;
+  Process(const std::wstring& exe, const std::wstring& args);
+  ~Process();  // a process still running is ended: nothing a test starts outlives it
+  Process(Process&& other) noexcept;
+  Process& operator=(Process&& other) noexcept;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  bool WaitForExit(DWORD ms) const;
+  bool Running() const;
+  DWORD ExitCode() const;
+  void Terminate();
+  DWORD Id() const { return id_; }
+  DWORD MainThreadId() const { return threadId_; }
+  HANDLE Handle() const { return handle_; }
+
+ private:
+  HANDLE handle_ = nullptr;
+  DWORD id_ = 0;
+  DWORD threadId_ = 0;
+};
+
+// Another program (qvdriver.exe) holding the clipboard open until Release or destruction.
+class ClipboardHolder {
+ public:
+  ClipboardHolder();
+  ~ClipboardHolder();
+  void Release();
+
+ private:
+  Process process_;
+  HANDLE release_ = nullptr;
+};
+
+// ---- the registry, through Wine's own reg tool
+struct RegOutcome {
+  DWORD exitCode;
+  std::string output;
+};
+RegOutcome RegTool(const std::wstring& args);
+// A first run's state: no settings key and no Run value.
+void ResetStoredState();
+void StoreSetting(const std::wstring& name, const std::wstring& value);
+// The REG_SZ data of a value, nullopt when it does not exist.
+std::optional<std::string> StoredText(const std::wstring& key, const std::wstring& name);
+bool KeyExists(const std::wstring& key);
+extern const wchar_t kSettingsKey[];
+extern const wchar_t kRunKey[];
+
+// ---- a person at the screen
+void ParkPointer(POINT at);
+void PressKeys(const std::vector<WORD>& virtualKeys);
+void ClickAt(POINT at);
+
+// ---- windows another process shows
+struct ChildControl {
+  HWND hwnd;
+  std::wstring className;
+  std::wstring text;
+  RECT rect;  // on the screen
+};
+// A visible top-level window of `processId` with this class and caption, or nullptr after `ms`.
+HWND WaitForTopWindow(const wchar_t* className, const wchar_t* caption, DWORD processId, DWORD ms);
+std::vector<ChildControl> ChildControls(HWND window);
+POINT CentreOf(const RECT& rect);
+
+// Whether `processId` has a top-level window of this class, shown or not.
+bool HasWindowOfClass(DWORD processId, const wchar_t* className);
+
+// An icon of the driver's own in the notification area, for as long as the object lives. Without
+// a window manager, Wine's stand-alone tray window takes about 2 s to hide when its last icon
+// goes, and the program removing that icon waits for it.
+class OwnTrayIcon {
+ public:
+  OwnTrayIcon();
+  ~OwnTrayIcon();
+  OwnTrayIcon(const OwnTrayIcon&) = delete;
+  OwnTrayIcon& operator=(const OwnTrayIcon&) = delete;
+
+ private:
+  HWND window_ = nullptr;
+};
+
+// ---- pictures
+std::wstring ArtifactsDir();
+// A PNG of the screen, or of `region` of it; returns the file's path.
+std::wstring SaveScreenshot(const std::wstring& name, const std::optional<RECT>& region = {});
+// The open pop-up menu's window on the screen.
+std::optional<RECT> OpenMenuRect();
+
+// ---- Quorvel
+struct MenuLine {
+  Text text;  // as the menu holds it: "&&" for one shown "&"
+  bool checked = false;
+  bool disabled = false;
+  bool separator = false;
+};
+
+struct Menu {
+  std::vector<MenuLine> lines;
+  // One line per item, for assertions that read like the menu: "[x] text" checked, "[ ] text",
+  // "(x) text" and "( ) text" for a disabled item, "----" for a separator line.
+  std::vector<std::string> Shown() const;
+};
+
+class Quorvel {
+ public:
+  // Starts build/win32/quorvel.exe and waits until it polls the clipboard.
+  Quorvel();
+  ~Quorvel();
+  Quorvel(const Quorvel&) = delete;
+  Quorvel& operator=(const Quorvel&) = delete;
+
+  // Lets the poll timer run `n` full ticks: a copy made before the call has been seen.
+  void Ticks(int n = 2);
+
+  // The tray icon's callbacks as the shell sends them, with the pointer parked first since the
+  // menu opens at the pointer. Both wait until the menu is drawn and return what it holds.
+  Menu LeftClickIcon();
+  Menu RightClickIcon();
+  // A tray callback with no wait for a menu.
+  void SendTrayMessage(UINT mouseMessage);
+  long MenusOpened() const;
+  // Keys for the open menu: Down to line `index` and Enter; then waits until the command ran.
+  void Choose(const Menu& menu, std::size_t index);
+  void ChooseByAccessKey(char letter);
+  void Dismiss();  // Esc
+  bool MenuOpen() const;
+
+  // Whether the shell still has an icon for the program's callback window.
+  bool IconShown() const;
+  void PostClose();  // WM_CLOSE to the host window, as another process asks a program to end
+  bool WaitForExit(DWORD ms) { return process_.WaitForExit(ms); }
+  bool Running() const { return process_.Running(); }
+  DWORD ExitCode() const { return process_.ExitCode(); }
+  DWORD Id() const { return process_.Id(); }
+
+ private:
+  Menu OpenMenu(UINT mouseMessage, const char* which);
+  void WaitForMenuClosed(long closedBefore);
+  void AfterCommand();
+
+  Process process_;
+  HWND host_ = nullptr;
+  HWND picHook_ = nullptr;
+  HHOOK sentHook_ = nullptr;
+  HHOOK queueHook_ = nullptr;
+};
+
+}  // namespace quorvel::e2e

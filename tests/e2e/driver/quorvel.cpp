@@ -1,0 +1,254 @@
+#include "driver/driver.h"
+
+#include <shellapi.h>
+
+#include <cstring>
+
+#include "spy/spy_state.h"
+
+namespace quorvel::e2e {
+namespace {
+
+constexpr DWORD kStartMs = 10000;
+constexpr DWORD kTickMs = 5000;
+constexpr DWORD kMenuMs = 5000;
+// Clear of the stand-alone tray window in the top left corner, with room below and right for a
+// menu of 25 lines.
+constexpr POINT kMenuPointer = {360, 120};
+
+// GetProcAddress gives one function type for all; the real one is known by name.
+template <typename Function>
+Function Export(HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+struct Spy {
+  HMODULE module = nullptr;
+  HOOKPROC sent = nullptr;
+  HOOKPROC queue = nullptr;
+  SpyState* state = nullptr;
+};
+
+// The spy module is loaded here too: its shared state is read through it, and hooking another
+// thread needs the module's handle in this process.
+const Spy& TheSpy() {
+  static const Spy spy = [] {
+    Spy s;
+    s.module = LoadLibraryW((Here() + L"qvspy.dll").c_str());
+    if (s.module == nullptr) throw DriverError("cannot load qvspy.dll beside the driver");
+    s.sent = Export<HOOKPROC>(s.module, "QvSpyCallWndProc");
+    s.queue = Export<HOOKPROC>(s.module, "QvSpyGetMessageProc");
+    auto stateOf = Export<SpyState* (*)()>(s.module, "QvSpyState");
+    if (s.sent == nullptr || s.queue == nullptr || stateOf == nullptr || stateOf() == nullptr) {
+      throw DriverError("qvspy.dll lacks its hooks or its shared state");
+    }
+    s.state = stateOf();
+    return s;
+  }();
+  return spy;
+}
+
+template <typename Condition>
+bool WaitUntil(DWORD ms, Condition condition) {
+  DWORD start = GetTickCount();
+  while (!condition()) {
+    if (GetTickCount() - start >= ms) return condition();
+    Sleep(2);
+  }
+  return true;
+}
+
+struct HostSearch {
+  DWORD processId;
+  HWND host;
+};
+
+BOOL CALLBACK MatchHost(HWND hwnd, LPARAM lp) {
+  auto* search = reinterpret_cast<HostSearch*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  wchar_t name[64] = L"";
+  GetClassNameW(hwnd, name, 64);
+  if (pid == search->processId && std::wstring(name) == L"QuorvelHost") {
+    search->host = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+Menu ReadSpyLines(const SpyState& state) {
+  Menu menu;
+  for (LONG i = 0; i < state.lineCount; ++i) {
+    const SpyLine& spied = state.lines[i];
+    MenuLine line;
+    line.text = Text(reinterpret_cast<const char16_t*>(spied.text));
+    line.checked = (spied.state & MFS_CHECKED) != 0;
+    line.disabled = (spied.state & MFS_DISABLED) != 0;
+    line.separator = (spied.type & MFT_SEPARATOR) != 0;
+    menu.lines.push_back(line);
+  }
+  return menu;
+}
+
+}  // namespace
+
+std::vector<std::string> Menu::Shown() const {
+  std::vector<std::string> shown;
+  for (const MenuLine& line : lines) {
+    if (line.separator) {
+      shown.push_back("----");
+      continue;
+    }
+    const char* mark = line.disabled ? (line.checked ? "(x) " : "( ) ")
+                                     : (line.checked ? "[x] " : "[ ] ");
+    shown.push_back(mark + Utf8(line.text));
+  }
+  return shown;
+}
+
+Quorvel::Quorvel() {
+  const Spy& spy = TheSpy();
+  std::memset(spy.state, 0, sizeof(SpyState));
+  process_ = Process(Here() + L"quorvel.exe", L"");
+
+  HostSearch search = {process_.Id(), nullptr};
+  WaitUntil(kStartMs, [&] {
+    if (!process_.Running()) return true;
+    EnumWindows(MatchHost, reinterpret_cast<LPARAM>(&search));
+    // The host window comes first, its child right after it.
+    if (search.host != nullptr) picHook_ = FindWindowExW(search.host, nullptr, L"QuorvelPicHook", nullptr);
+    return picHook_ != nullptr;
+  });
+  if (search.host == nullptr) {
+    throw DriverError(process_.Running()
+                          ? "quorvel.exe made no QuorvelHost window within 10 s"
+                          : "quorvel.exe ended with code " + std::to_string(process_.ExitCode()) +
+                                " before it made its host window");
+  }
+  host_ = search.host;
+  if (picHook_ == nullptr) throw DriverError("the host window has no QuorvelPicHook child");
+
+  DWORD thread = GetWindowThreadProcessId(host_, nullptr);
+  sentHook_ = SetWindowsHookExW(WH_CALLWNDPROC, spy.sent, spy.module, thread);
+  queueHook_ = SetWindowsHookExW(WH_GETMESSAGE, spy.queue, spy.module, thread);
+  if (sentHook_ == nullptr || queueHook_ == nullptr) {
+    throw DriverError("cannot hook the spy into Quorvel's GUI thread (error " +
+                      std::to_string(GetLastError()) + ")");
+  }
+  // Ticks come only after start-up has returned to the message loop.
+  Ticks(2);
+}
+
+Quorvel::~Quorvel() {
+  if (sentHook_ != nullptr) UnhookWindowsHookEx(sentHook_);
+  if (queueHook_ != nullptr) UnhookWindowsHookEx(queueHook_);
+  // The process object ends a program that is still running.
+}
+
+void Quorvel::Ticks(int n) {
+  SpyState& state = *TheSpy().state;
+  LONG target = state.ticks + n;
+  if (!WaitUntil(kTickMs, [&] { return state.ticks >= target || !Running(); }) ||
+      state.ticks < target) {
+    throw DriverError(Running() ? "Quorvel's poll timer stopped ticking (a blocked GUI thread?)"
+                                : "Quorvel ended (exit code " + std::to_string(ExitCode()) +
+                                      ") while the test waited for its poll timer");
+  }
+}
+
+void Quorvel::SendTrayMessage(UINT mouseMessage) {
+  // The shell's callback: the registered message (WM_MOUSEMOVE) with the mouse message number in
+  // the low word of lParam.
+  if (!PostMessageW(picHook_, WM_MOUSEMOVE, 0, MAKELPARAM(mouseMessage, 0))) {
+    throw DriverError("cannot post the tray callback to QuorvelPicHook");
+  }
+}
+
+Menu Quorvel::OpenMenu(UINT mouseMessage, const char* which) {
+  SpyState& state = *TheSpy().state;
+  LONG opened = state.menusOpened;
+  LONG idle = state.menusIdle;
+  ParkPointer(kMenuPointer);
+  SendTrayMessage(mouseMessage);
+  if (!WaitUntil(kMenuMs, [&] { return state.menusOpened > opened; })) {
+    throw DriverError(std::string("no menu opened after the tray icon's ") + which + " click");
+  }
+  Menu menu = ReadSpyLines(state);
+  if (!WaitUntil(kMenuMs, [&] { return state.menusIdle > idle; })) {
+    throw DriverError(std::string("the ") + which + "-click menu opened but never waited for input");
+  }
+  return menu;
+}
+
+Menu Quorvel::LeftClickIcon() { return OpenMenu(WM_LBUTTONUP, "left"); }
+
+Menu Quorvel::RightClickIcon() { return OpenMenu(WM_RBUTTONUP, "right"); }
+
+long Quorvel::MenusOpened() const { return TheSpy().state->menusOpened; }
+
+bool Quorvel::MenuOpen() const {
+  const SpyState& state = *TheSpy().state;
+  return state.menusOpened > state.menusClosed;
+}
+
+void Quorvel::WaitForMenuClosed(long closedBefore) {
+  SpyState& state = *TheSpy().state;
+  if (!WaitUntil(kMenuMs, [&] { return state.menusClosed > closedBefore || !Running(); })) {
+    throw DriverError("the menu did not close after the keys");
+  }
+}
+
+void Quorvel::Choose(const Menu& menu, std::size_t index) {
+  if (index >= menu.lines.size() || menu.lines[index].separator) {
+    throw DriverError("line " + std::to_string(index) + " of the menu cannot be chosen");
+  }
+  // The first Down highlights the first item; Down skips separator lines.
+  std::vector<WORD> keys;
+  for (std::size_t i = 0; i <= index; ++i) {
+    if (!menu.lines[i].separator) keys.push_back(VK_DOWN);
+  }
+  keys.push_back(VK_RETURN);
+  LONG closed = TheSpy().state->menusClosed;
+  PressKeys(keys);
+  WaitForMenuClosed(closed);
+  AfterCommand();
+}
+
+void Quorvel::AfterCommand() {
+  // The command runs after the menu has closed, and the next tick only after the command. A
+  // command may end the program instead.
+  SpyState& state = *TheSpy().state;
+  LONG target = state.ticks + 2;
+  if (!WaitUntil(kTickMs, [&] { return state.ticks >= target || !Running(); })) {
+    throw DriverError("Quorvel neither ticked nor ended after the chosen command");
+  }
+}
+
+void Quorvel::ChooseByAccessKey(char letter) {
+  LONG closed = TheSpy().state->menusClosed;
+  PressKeys({static_cast<WORD>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter)});
+  WaitForMenuClosed(closed);
+  AfterCommand();
+}
+
+void Quorvel::Dismiss() {
+  LONG closed = TheSpy().state->menusClosed;
+  PressKeys({VK_ESCAPE});
+  WaitForMenuClosed(closed);
+}
+
+bool Quorvel::IconShown() const {
+  // A change of nothing: the shell answers whether it has an icon for this window and id.
+  NOTIFYICONDATAW probe = {};
+  probe.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  probe.hWnd = picHook_;
+  probe.uID = 1;
+  probe.uFlags = 0;
+  return Shell_NotifyIconW(NIM_MODIFY, &probe) != FALSE;
+}
+
+void Quorvel::PostClose() {
+  if (!PostMessageW(host_, WM_CLOSE, 0, 0)) throw DriverError("cannot post WM_CLOSE to QuorvelHost");
+}
+
+}  // namespace quorvel::e2e

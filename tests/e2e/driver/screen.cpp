@@ -1,0 +1,279 @@
+// The person at the screen: pointer, keys, the windows they look at, and pictures of them.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "driver/driver.h"
+
+#include <shellapi.h>
+
+namespace quorvel::e2e {
+
+void ParkPointer(POINT at) {
+  SetCursorPos(at.x, at.y);
+  // The server applies the move before anything that follows it reads the pointer.
+  POINT now = {};
+  for (int i = 0; i < 50; ++i) {
+    GetCursorPos(&now);
+    if (now.x == at.x && now.y == at.y) return;
+    Sleep(10);
+  }
+  throw DriverError("the pointer did not move to " + std::to_string(at.x) + "," +
+                    std::to_string(at.y));
+}
+
+void PressKeys(const std::vector<WORD>& virtualKeys) {
+  for (WORD vk : virtualKeys) {
+    INPUT press[2] = {};
+    press[0].type = press[1].type = INPUT_KEYBOARD;
+    press[0].ki.wVk = press[1].ki.wVk = vk;
+    press[0].ki.wScan = press[1].ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    press[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    if (SendInput(2, press, sizeof(INPUT)) != 2) throw DriverError("SendInput refused a key");
+    // A person's keys come one after another; the menu handles each before the next.
+    Sleep(15);
+  }
+}
+
+void ClickAt(POINT at) {
+  ParkPointer(at);
+  INPUT click[2] = {};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  if (SendInput(1, &click[0], sizeof(INPUT)) != 1) throw DriverError("SendInput refused a click");
+  Sleep(30);
+  if (SendInput(1, &click[1], sizeof(INPUT)) != 1) throw DriverError("SendInput refused a click");
+}
+
+POINT CentreOf(const RECT& rect) {
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+namespace {
+
+struct TopWindowSearch {
+  const wchar_t* className;
+  const wchar_t* caption;
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK MatchTopWindow(HWND hwnd, LPARAM lp) {
+  auto* search = reinterpret_cast<TopWindowSearch*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != search->processId || !IsWindowVisible(hwnd)) return TRUE;
+  wchar_t text[256] = L"";
+  GetClassNameW(hwnd, text, 256);
+  if (search->className != nullptr && std::wstring(text) != search->className) return TRUE;
+  GetWindowTextW(hwnd, text, 256);
+  if (search->caption != nullptr && std::wstring(text) != search->caption) return TRUE;
+  search->found = hwnd;
+  return FALSE;
+}
+
+struct ClassSearch {
+  DWORD processId;
+  const wchar_t* className;
+  bool found;
+};
+
+BOOL CALLBACK MatchClass(HWND hwnd, LPARAM lp) {
+  auto* search = reinterpret_cast<ClassSearch*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  wchar_t name[256] = L"";
+  GetClassNameW(hwnd, name, 256);
+  search->found = pid == search->processId && std::wstring(name) == search->className;
+  return !search->found;
+}
+
+BOOL CALLBACK CollectChild(HWND hwnd, LPARAM lp) {
+  auto* children = reinterpret_cast<std::vector<ChildControl>*>(lp);
+  ChildControl child = {hwnd, L"", L"", {}};
+  wchar_t text[1024] = L"";
+  GetClassNameW(hwnd, text, 1024);
+  child.className = text;
+  // WM_GETTEXT crosses processes for the standard controls.
+  GetWindowTextW(hwnd, text, 1024);
+  child.text = text;
+  GetWindowRect(hwnd, &child.rect);
+  children->push_back(child);
+  return TRUE;
+}
+
+}  // namespace
+
+HWND WaitForTopWindow(const wchar_t* className, const wchar_t* caption, DWORD processId, DWORD ms) {
+  DWORD start = GetTickCount();
+  do {
+    TopWindowSearch search = {className, caption, processId, nullptr};
+    EnumWindows(MatchTopWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr) return search.found;
+    Sleep(20);
+  } while (GetTickCount() - start < ms);
+  return nullptr;
+}
+
+bool HasWindowOfClass(DWORD processId, const wchar_t* className) {
+  ClassSearch search = {processId, className, false};
+  EnumWindows(MatchClass, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+OwnTrayIcon::OwnTrayIcon() {
+  window_ = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  NOTIFYICONDATAW icon = {};
+  icon.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  icon.hWnd = window_;
+  icon.uID = 1;
+  icon.uFlags = NIF_ICON | NIF_TIP;
+  icon.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
+  lstrcpynW(icon.szTip, L"Quorvel's test driver", 64);
+  Shell_NotifyIconW(NIM_ADD, &icon);
+}
+
+OwnTrayIcon::~OwnTrayIcon() {
+  NOTIFYICONDATAW icon = {};
+  icon.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  icon.hWnd = window_;
+  icon.uID = 1;
+  Shell_NotifyIconW(NIM_DELETE, &icon);
+  DestroyWindow(window_);
+}
+
+std::vector<ChildControl> ChildControls(HWND window) {
+  std::vector<ChildControl> children;
+  EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+std::optional<RECT> OpenMenuRect() {
+  // "#32768" is the pop-up menu's window class.
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  if (menu == nullptr || !IsWindowVisible(menu)) return std::nullopt;
+  RECT rect;
+  GetWindowRect(menu, &rect);
+  return rect;
+}
+
+// ---- PNG: uncompressed deflate blocks keep the encoder a page long; the pictures are small.
+namespace {
+
+uint32_t Crc32(const uint8_t* data, std::size_t size, uint32_t crc = 0) {
+  static uint32_t table[256];
+  static bool ready = false;
+  if (!ready) {
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[n] = c;
+    }
+    ready = true;
+  }
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+void PutBigEndian(std::string& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
+}
+
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+  PutBigEndian(out, static_cast<uint32_t>(data.size()));
+  std::string body = std::string(type, 4) + data;
+  out += body;
+  PutBigEndian(out, Crc32(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+}
+
+std::string Png(int width, int height, const std::string& rgbRows /* filter byte + RGB */) {
+  std::string zlib = "\x78\x01";
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : rgbRows) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  for (std::size_t at = 0; at < rgbRows.size() || at == 0; at += 65535) {
+    std::size_t n = std::min<std::size_t>(65535, rgbRows.size() - at);
+    bool last = at + n >= rgbRows.size();
+    zlib.push_back(last ? 1 : 0);
+    zlib.push_back(static_cast<char>(n & 0xFF));
+    zlib.push_back(static_cast<char>(n >> 8));
+    zlib.push_back(static_cast<char>(~n & 0xFF));
+    zlib.push_back(static_cast<char>((~n >> 8) & 0xFF));
+    zlib.append(rgbRows, at, n);
+    if (last) break;
+  }
+  PutBigEndian(zlib, (b << 16) | a);
+
+  std::string header;
+  PutBigEndian(header, static_cast<uint32_t>(width));
+  PutBigEndian(header, static_cast<uint32_t>(height));
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, no interlace
+  std::string png = "\x89PNG\r\n\x1a\n";
+  PutChunk(png, "IHDR", header);
+  PutChunk(png, "IDAT", zlib);
+  PutChunk(png, "IEND", "");
+  return png;
+}
+
+}  // namespace
+
+std::wstring ArtifactsDir() {
+  std::wstring dir = Here() + L"e2e-artifacts\\";
+  CreateDirectoryW(dir.c_str(), nullptr);
+  return dir;
+}
+
+std::wstring SaveScreenshot(const std::wstring& name, const std::optional<RECT>& region) {
+  RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT area = screen;
+  if (region) IntersectRect(&area, &*region, &screen);
+  int width = area.right - area.left;
+  int height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) throw DriverError("nothing of that region is on the screen");
+
+  HDC screenDc = GetDC(nullptr);
+  HDC memoryDc = CreateCompatibleDC(screenDc);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screenDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memoryDc, bitmap);
+  BitBlt(memoryDc, 0, 0, width, height, screenDc, area.left, area.top, SRCCOPY);
+  GdiFlush();
+
+  std::string rows;
+  rows.reserve(static_cast<std::size_t>(height) * (width * 3 + 1));
+  const auto* pixels = static_cast<const uint8_t*>(bits);
+  for (int y = 0; y < height; ++y) {
+    rows.push_back('\0');
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* bgrx = pixels + (static_cast<std::size_t>(y) * width + x) * 4;
+      rows.push_back(static_cast<char>(bgrx[2]));
+      rows.push_back(static_cast<char>(bgrx[1]));
+      rows.push_back(static_cast<char>(bgrx[0]));
+    }
+  }
+  SelectObject(memoryDc, old);
+  DeleteObject(bitmap);
+  DeleteDC(memoryDc);
+  ReleaseDC(nullptr, screenDc);
+
+  std::wstring path = ArtifactsDir() + name + L".png";
+  std::string png = Png(width, height, rows);
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  if (file == nullptr) throw DriverError("cannot write " + Utf8(path));
+  std::fwrite(png.data(), 1, png.size(), file);
+  std::fclose(file);
+  return path;
+}
+
+}  // namespace quorvel::e2e

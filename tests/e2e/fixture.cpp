@@ -1,0 +1,94 @@
+#include "fixture.h"
+
+#include <cstdio>
+
+namespace quorvel::e2e {
+namespace {
+
+// One icon of the suite's own for the whole run, so that a program's exit never waits for the
+// tray window to hide.
+class SessionTrayIcon : public ::testing::Environment {
+ public:
+  void SetUp() override { icon_ = std::make_unique<OwnTrayIcon>(); }
+  void TearDown() override { icon_.reset(); }
+
+ private:
+  std::unique_ptr<OwnTrayIcon> icon_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kSessionTrayIcon =
+    ::testing::AddGlobalTestEnvironment(new SessionTrayIcon);
+
+constexpr int kPictureMargin = 30;
+
+std::wstring WideOf(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+}  // namespace
+
+void EndToEnd::SetUp() {
+  ResetStoredState();
+  OtherProgramEmptiesClipboard();
+}
+
+void EndToEnd::TearDown() {
+  if (HasFailure()) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::wstring name = L"failed-" + WideOf(TestNameOf(std::string(test->test_suite_name()) +
+                                                      "." + test->name()));
+    try {
+      std::printf("picture of the screen: %s\n", UnixPath(SaveScreenshot(name)).c_str());
+    } catch (const DriverError& e) {
+      std::printf("no picture of the screen: %s\n", e.what());
+    }
+  }
+  quorvel_.reset();
+}
+
+Quorvel& EndToEnd::Start() {
+  quorvel_ = std::make_unique<Quorvel>();
+  return *quorvel_;
+}
+
+void EndToEnd::Copy(const Text& text, const std::vector<ClipboardMarker>& markers) {
+  OtherProgramCopies(text, markers);
+  quorvel_->Ticks();
+}
+
+void EndToEnd::SaveMenuPicture(const std::wstring& name) {
+  std::optional<RECT> menu = OpenMenuRect();
+  ASSERT_TRUE(menu.has_value()) << "no pop-up menu is on the screen";
+  RECT around = *menu;
+  InflateRect(&around, kPictureMargin, kPictureMargin);
+  // The menu is drawn before it waits for input, but reaches the X server a moment later.
+  Sleep(150);
+  SaveScreenshot(name, around);
+}
+
+void EndToEnd::SaveWindowPicture(const std::wstring& name, HWND window) {
+  RECT around;
+  ASSERT_TRUE(GetWindowRect(window, &around));
+  InflateRect(&around, kPictureMargin, kPictureMargin);
+  Sleep(150);
+  SaveScreenshot(name, around);
+}
+
+std::vector<std::string> HistoryLines(const std::vector<Text>& texts, bool newestChecked) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    bool checked = newestChecked && i + 1 == texts.size();
+    lines.push_back((checked ? "[x] " : "[ ] ") + Utf8(texts[i]));
+  }
+  return lines;
+}
+
+std::vector<std::string> FullCommandMenu() {
+  return {"[ ] &Clear Clipboard", "----", "[ ] &About...", "[ ] &Options...", "[ ] E&xit"};
+}
+
+std::string TestNameOf(const std::string& text) {
+  std::string name;
+  for (char c : text) name += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+  return name.empty() ? "empty" : name;
+}
+
+}  // namespace quorvel::e2e

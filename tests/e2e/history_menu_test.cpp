@@ -1,0 +1,171 @@
+// The history as a person sees it: copies made by other programs, the tray icon's left click,
+// and entries put back on the clipboard from the menu.
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace quorvel::e2e {
+namespace {
+
+using HistoryMenu = EndToEnd;
+
+TEST_F(HistoryMenu, FirstRunShowsNoItemsAndStoresNothing) {
+  Quorvel& quorvel = Start();
+  EXPECT_TRUE(quorvel.IconShown());
+
+  Menu menu = quorvel.LeftClickIcon();
+  EXPECT_EQ(menu.Shown(), std::vector<std::string>{"( ) No items"});
+  quorvel.Dismiss();
+
+  // An empty text is no entry, but with no entries the placeholder takes the check mark.
+  Copy(u"");
+  menu = quorvel.LeftClickIcon();
+  EXPECT_EQ(menu.Shown(), std::vector<std::string>{"(x) No items"});
+  quorvel.Dismiss();
+
+  EXPECT_FALSE(KeyExists(L"HKCU\\Software\\Quorvel")) << "only the Options dialog writes settings";
+}
+
+TEST_F(HistoryMenu, ListsCopiesOldestFirstAndRestoresEachPosition) {
+  Quorvel& quorvel = Start();
+  for (const char16_t* text : {u"apple", u"banana", u"cherry", u"banana", u"date", u"apple"}) {
+    Copy(text);
+  }
+  // Repeats move to the newest place instead of being listed twice.
+  std::vector<Text> expected = {u"cherry", u"banana", u"date", u"apple"};
+
+  // Top, middle and bottom: each restore puts the full text back, and the next poll moves that
+  // entry to the bottom with the check mark.
+  for (std::size_t position = 0; position < expected.size(); ++position) {
+    SCOPED_TRACE("restoring line " + std::to_string(position + 1));
+    Menu menu = quorvel.LeftClickIcon();
+    ASSERT_EQ(menu.Shown(), HistoryLines(expected));
+    quorvel.Choose(menu, position);
+
+    Text chosen = expected[position];
+    EXPECT_EQ(OtherProgramReads(), chosen);
+    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(position));
+    expected.push_back(chosen);
+  }
+  Menu menu = quorvel.LeftClickIcon();
+  EXPECT_EQ(menu.Shown(), HistoryLines(expected));
+  quorvel.Dismiss();
+}
+
+TEST_F(HistoryMenu, CheckMarkFollowsTheClipboard) {
+  Quorvel& quorvel = Start();
+  Copy(u"one");
+  Copy(u"two");
+
+  struct Step {
+    const char* what;
+    void (*change)();
+    std::vector<Text> lines;
+    bool newestChecked;
+  };
+  const Step steps[] = {
+      {"a picture replaces the text", [] { OtherProgramCopiesNoText(); }, {u"one", u"two"}, false},
+      {"the newest text comes back", [] { OtherProgramCopies(u"two"); }, {u"one", u"two"}, true},
+      {"the clipboard is emptied", [] { OtherProgramEmptiesClipboard(); }, {u"one", u"two"}, false},
+      {"an older text is copied again", [] { OtherProgramCopies(u"one"); }, {u"two", u"one"}, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    quorvel.Ticks();
+    Menu menu = quorvel.LeftClickIcon();
+    EXPECT_EQ(menu.Shown(), HistoryLines(step.lines, step.newestChecked));
+    quorvel.Dismiss();
+  }
+}
+
+TEST_F(HistoryMenu, CaptionsDoubleAmpersandsTrimAndCutAtFifty) {
+  const Text longText = u"Sphinx of black quartz, judge my vow; the jury agreed unanimously today";
+  Quorvel& quorvel = Start();
+  for (const Text& text : {Text(u"Fish & Chips"), longText, Text(u" - "),
+                           Text(u"   indented and trailing   "), Text(u"plain")}) {
+    Copy(text);
+  }
+
+  Menu menu = quorvel.LeftClickIcon();
+  // The menu holds "&&" for a shown "&"; a caption of "-" alone is a separator line.
+  EXPECT_EQ(menu.Shown(), (std::vector<std::string>{
+                              "[ ] Fish && Chips",
+                              "[ ] Sphinx of black quartz, judge my vow; the jury agr",
+                              "----",
+                              "[ ] indented and trailing",
+                              "[x] plain",
+                          }));
+  SaveMenuPicture(L"history-menu");
+
+  // Only the caption is cut: the entry restores whole.
+  quorvel.Choose(menu, 1);
+  EXPECT_EQ(OtherProgramReads(), longText);
+}
+
+// Texts that never become entries, and one whose spaces must survive the round trip.
+TEST_F(HistoryMenu, SkipsHyphenAndEmptyTextAndRestoresSurroundingSpaces) {
+  Quorvel& quorvel = Start();
+  Copy(u"first");
+  Copy(u"-");
+  Copy(u"");
+  Menu menu = quorvel.LeftClickIcon();
+  // Neither took the newest entry's check mark away.
+  EXPECT_EQ(menu.Shown(), HistoryLines({u"first"}));
+  quorvel.Dismiss();
+
+  const Text padded = u"  spaces before and after  ";
+  Copy(padded);
+  Copy(u"last");
+  menu = quorvel.LeftClickIcon();
+  ASSERT_EQ(menu.Shown(), HistoryLines({u"first", u"spaces before and after", u"last"}));
+  quorvel.Choose(menu, 1);
+  EXPECT_EQ(OtherProgramReads(), padded);
+}
+
+TEST_F(HistoryMenu, RestoresMixedScriptsAndLineBreaksExactly) {
+  // Surrogate pairs with a skin-tone modifier, CJK, Hebrew and Arabic, CRLF and a tab.
+  const Text mixed = u"Grüße 👋🏽 日本語のテキスト\r\nשלום, עולם — مرحبا بالعالم\r\n\tend ✓";
+  Quorvel& quorvel = Start();
+  Copy(mixed);
+  Copy(u"something else");
+
+  Menu menu = quorvel.LeftClickIcon();
+  ASSERT_EQ(menu.lines.size(), 2u);
+  // The first 50 UTF-16 units, line breaks included; the cut falls after the tab.
+  EXPECT_EQ(menu.lines[0].text, mixed.substr(0, 50));
+  quorvel.Choose(menu, 0);
+  EXPECT_EQ(OtherProgramReads(), mixed);
+}
+
+TEST_F(HistoryMenu, IgnoresTextsThatPasswordManagersMark) {
+  struct Case {
+    const char* what;
+    ClipboardMarker marker;
+    bool recorded;
+  };
+  // The one case that is recorded comes last: the others expect "plain text" alone.
+  const Case cases[] = {
+      {"Clipboard Viewer Ignore", {L"Clipboard Viewer Ignore", std::nullopt}, false},
+      {"ExcludeClipboardContentFromMonitorProcessing",
+       {L"ExcludeClipboardContentFromMonitorProcessing", std::nullopt},
+       false},
+      {"CanIncludeInClipboardHistory 0", {L"CanIncludeInClipboardHistory", 0}, false},
+      {"CanIncludeInClipboardHistory 1", {L"CanIncludeInClipboardHistory", 1}, true},
+  };
+  Quorvel& quorvel = Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Copy(u"plain text");
+    Copy(u"secret", {c.marker});
+    Menu menu = quorvel.LeftClickIcon();
+    // A marked clipboard counts as one without text: the newest entry loses its check mark.
+    EXPECT_EQ(menu.Shown(), c.recorded ? HistoryLines({u"plain text", u"secret"})
+                                       : HistoryLines({u"plain text"}, false));
+    quorvel.Dismiss();
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::e2e

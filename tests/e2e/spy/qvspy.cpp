@@ -1,0 +1,87 @@
+// qvspy.dll: the driver hooks it into Quorvel's GUI thread, where it reads what no other process
+// can see under Wine (pop-up menus are per process there) and counts the poll timer's ticks, so
+// the driver waits for the program instead of for the clock.
+#include <windows.h>
+
+#include "spy/spy_state.h"
+
+using quorvel::e2e::SpyState;
+
+namespace {
+
+HANDLE g_mapping = nullptr;
+SpyState* g_state = nullptr;
+
+void ReadMenu(HMENU menu) {
+  int count = GetMenuItemCount(menu);
+  if (count < 0) count = 0;
+  if (count > quorvel::e2e::kSpyMaxLines) count = quorvel::e2e::kSpyMaxLines;
+  for (int i = 0; i < count; ++i) {
+    quorvel::e2e::SpyLine& line = g_state->lines[i];
+    line.text[0] = L'\0';
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
+    info.dwTypeData = line.text;
+    info.cch = quorvel::e2e::kSpyTextChars;
+    if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) info.fType = info.fState = 0;
+    line.type = info.fType;
+    line.state = info.fState;
+  }
+  g_state->lineCount = count;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) SpyState* QvSpyState() { return g_state; }
+
+// Messages sent to the menu's owner: the pop-up's life from opening to closing.
+extern "C" __declspec(dllexport) LRESULT CALLBACK QvSpyCallWndProc(int code, WPARAM wp,
+                                                                   LPARAM lp) {
+  if (code == HC_ACTION && g_state != nullptr) {
+    const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lp);
+    switch (sent->message) {
+      case WM_INITMENUPOPUP:
+        ReadMenu(reinterpret_cast<HMENU>(sent->wParam));
+        // After the lines: a reader that sees the new count finds them complete.
+        InterlockedIncrement(&g_state->menusOpened);
+        break;
+      case WM_ENTERIDLE:
+        if (sent->wParam == MSGF_MENU) InterlockedIncrement(&g_state->menusIdle);
+        break;
+      case WM_EXITMENULOOP:
+        InterlockedIncrement(&g_state->menusClosed);
+        break;
+      default:
+        break;
+    }
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Messages taken from the thread's queue: the poll timer's ticks.
+extern "C" __declspec(dllexport) LRESULT CALLBACK QvSpyGetMessageProc(int code, WPARAM wp,
+                                                                      LPARAM lp) {
+  if (code == HC_ACTION && wp == PM_REMOVE && g_state != nullptr) {
+    const MSG* taken = reinterpret_cast<const MSG*>(lp);
+    if (taken->message == WM_TIMER) InterlockedIncrement(&g_state->ticks);
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    g_mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                   sizeof(SpyState), quorvel::e2e::kSpyMappingName);
+    if (g_mapping != nullptr) {
+      g_state = static_cast<SpyState*>(
+          MapViewOfFile(g_mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(SpyState)));
+    }
+  } else if (reason == DLL_PROCESS_DETACH) {
+    if (g_state != nullptr) UnmapViewOfFile(g_state);
+    if (g_mapping != nullptr) CloseHandle(g_mapping);
+    g_state = nullptr;
+    g_mapping = nullptr;
+  }
+  return TRUE;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// What the spy inside Quorvel's GUI thread reports to the driver, through shared memory.
+// Counters only ever grow; a reader takes one, acts, and waits for it to move.
+
+#include <windows.h>
+
+namespace quorvel::e2e {
+
+constexpr wchar_t kSpyMappingName[] = L"QuorvelE2ESpyState";
+constexpr int kSpyMaxLines = 128;
+constexpr int kSpyTextChars = 256;
+
+// One item of the pop-up menu, as the menu itself holds it.
+struct SpyLine {
+  UINT type;   // MFT_* bits: MFT_SEPARATOR
+  UINT state;  // MFS_* bits: MFS_CHECKED, MFS_DISABLED
+  WCHAR text[kSpyTextChars];
+};
+
+struct SpyState {
+  volatile LONG ticks;        // WM_TIMER messages the thread has taken from its queue
+  volatile LONG menusOpened;  // raised after `lines` holds the menu that opened
+  volatile LONG menusIdle;    // the open menu has drawn itself and waits for input
+  volatile LONG menusClosed;
+  LONG lineCount;
+  SpyLine lines[kSpyMaxLines];
+};
+
+}  // namespace quorvel::e2e
