@@ -8,6 +8,9 @@
 //   qvdriver clear                                  empty the clipboard
 //   qvdriver hold MS                                hold the clipboard open until MS pass or the
 //                                                   event QuorvelDriverRelease is set
+//   qvdriver show                                   Quorvel at work, for someone without a display
+//                                                   to watch it: start, copy, open the history
+//                                                   menu, take its picture, restore, exit
 // Exit codes: 0 done, 2 clipboard busy, 3 no text to read, 1 anything else.
 #include <windows.h>
 
@@ -16,6 +19,8 @@
 #include <cwchar>
 #include <string>
 #include <vector>
+
+#include "driver/driver.h"
 
 namespace {
 
@@ -124,6 +129,58 @@ int Hold(DWORD ms) {
   return 0;
 }
 
+// A menu line as the screen shows it: "&&" is one "&", a single "&" only underlines.
+std::string AsShown(const quorvel::e2e::MenuLine& line) {
+  if (line.separator) return "--------";
+  std::string caption;
+  std::string text = quorvel::e2e::Utf8(line.text);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && ++i == text.size()) break;
+    caption += text[i];
+  }
+  return (line.checked ? "[x] " : "[ ] ") + caption;
+}
+
+// The end-to-end suite's driver, as a show for a person rather than a test.
+int Show() {
+  namespace e2e = quorvel::e2e;
+  try {
+    e2e::OwnTrayIcon ownIcon;  // keeps the exit from waiting for the tray window to hide
+    std::printf("show: starting quorvel.exe\n");
+    e2e::Quorvel quorvel;
+    for (const char16_t* text : {u"Hello from another program", u"Fish & Chips",
+                                 u"  a text with spaces around it  "}) {
+      e2e::OtherProgramCopies(text);
+      quorvel.Ticks();
+      std::printf("show: another program copied \"%s\"\n", e2e::Utf8(e2e::Text(text)).c_str());
+    }
+
+    e2e::Menu menu = quorvel.LeftClickIcon();
+    std::printf("show: left click on the tray icon; the history menu holds:\n");
+    for (const e2e::MenuLine& line : menu.lines) std::printf("        %s\n", AsShown(line).c_str());
+    std::optional<RECT> around = e2e::OpenMenuRect();
+    if (around) InflateRect(&*around, 30, 30);
+    Sleep(150);  // drawn, but not yet on the X server
+    std::wstring picture = e2e::Here() + L"show-history-menu.png";
+    e2e::SaveScreenshot(picture, around);
+    std::printf("show: picture of the menu: %s\n", e2e::UnixPath(picture).c_str());
+
+    quorvel.Choose(menu, 0);
+    std::optional<e2e::Text> clipboard = e2e::OtherProgramReads();
+    std::printf("show: chose the first entry; the clipboard now holds \"%s\"\n",
+                clipboard ? e2e::Utf8(*clipboard).c_str() : "(no text)");
+
+    quorvel.RightClickIcon();
+    quorvel.ChooseByAccessKey('x');
+    if (!quorvel.WaitForExit(5000)) throw e2e::DriverError("Quorvel did not end after Exit");
+    std::printf("show: chose Exit; Quorvel ended with exit code %lu\n", quorvel.ExitCode());
+    return quorvel.ExitCode() == 0 ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "show: %s\n", e.what());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -133,6 +190,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"copy-no-text") return CopyNoText();
   if (command == L"read" && argc >= 3) return Read(argv[2]);
   if (command == L"clear") return Clear();
+  if (command == L"show") return Show();
   if (command == L"hold" && argc >= 3) return Hold(static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10)));
   std::fwprintf(stderr, L"qvdriver: unknown command\n");
   return 1;

@@ -36,7 +36,9 @@ void EndToEnd::TearDown() {
     std::wstring name = L"failed-" + WideOf(TestNameOf(std::string(test->test_suite_name()) +
                                                       "." + test->name()));
     try {
-      std::printf("picture of the screen: %s\n", UnixPath(SaveScreenshot(name)).c_str());
+      std::wstring path = ArtifactPath(name);
+      SaveScreenshot(path);
+      std::printf("picture of the screen: %s\n", UnixPath(path).c_str());
     } catch (const DriverError& e) {
       std::printf("no picture of the screen: %s\n", e.what());
     }
@@ -61,7 +63,7 @@ void EndToEnd::SaveMenuPicture(const std::wstring& name) {
   InflateRect(&around, kPictureMargin, kPictureMargin);
   // The menu is drawn before it waits for input, but reaches the X server a moment later.
   Sleep(150);
-  SaveScreenshot(name, around);
+  SaveScreenshot(ArtifactPath(name), around);
 }
 
 void EndToEnd::SaveWindowPicture(const std::wstring& name, HWND window) {
@@ -69,7 +71,7 @@ void EndToEnd::SaveWindowPicture(const std::wstring& name, HWND window) {
   ASSERT_TRUE(GetWindowRect(window, &around));
   InflateRect(&around, kPictureMargin, kPictureMargin);
   Sleep(150);
-  SaveScreenshot(name, around);
+  SaveScreenshot(ArtifactPath(name), around);
 }
 
 std::vector<std::string> HistoryLines(const std::vector<Text>& texts, bool newestChecked) {

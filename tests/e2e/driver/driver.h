@@ -126,9 +126,10 @@ class OwnTrayIcon {
 };
 
 // ---- pictures
-std::wstring ArtifactsDir();
-// A PNG of the screen, or of `region` of it; returns the file's path.
-std::wstring SaveScreenshot(const std::wstring& name, const std::optional<RECT>& region = {});
+// build/win32/e2e-artifacts/NAME.png, its folder made if need be.
+std::wstring ArtifactPath(const std::wstring& name);
+// A PNG of the screen, or of `region` of it.
+void SaveScreenshot(const std::wstring& path, const std::optional<RECT>& region = {});
 // The open pop-up menu's window on the screen.
 std::optional<RECT> OpenMenuRect();
 

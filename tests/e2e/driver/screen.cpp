@@ -221,13 +221,13 @@ std::string Png(int width, int height, const std::string& rgbRows /* filter byte
 
 }  // namespace
 
-std::wstring ArtifactsDir() {
+std::wstring ArtifactPath(const std::wstring& name) {
   std::wstring dir = Here() + L"e2e-artifacts\\";
   CreateDirectoryW(dir.c_str(), nullptr);
-  return dir;
+  return dir + name + L".png";
 }
 
-std::wstring SaveScreenshot(const std::wstring& name, const std::optional<RECT>& region) {
+void SaveScreenshot(const std::wstring& path, const std::optional<RECT>& region) {
   RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   RECT area = screen;
   if (region) IntersectRect(&area, &*region, &screen);
@@ -267,13 +267,11 @@ std::wstring SaveScreenshot(const std::wstring& name, const std::optional<RECT>&
   DeleteDC(memoryDc);
   ReleaseDC(nullptr, screenDc);
 
-  std::wstring path = ArtifactsDir() + name + L".png";
   std::string png = Png(width, height, rows);
   FILE* file = _wfopen(path.c_str(), L"wb");
   if (file == nullptr) throw DriverError("cannot write " + Utf8(path));
   std::fwrite(png.data(), 1, png.size(), file);
   std::fclose(file);
-  return path;
 }
 
 }  // namespace quorvel::e2e
