@@ -1,5 +1,6 @@
 // The tray icon's callbacks, the command menu, and the program's life from the outside: a second
 // copy, the ways to end it, and another program in its way.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct ClearSetting {
   const wchar_t* stored;  // nullptr: no value stored
   bool shown;
 };
+
+void PrintTo(const ClearSetting& setting, std::ostream* out) {
+  *out << (setting.stored == nullptr ? std::string("no value") : Utf8(std::wstring(setting.stored)));
+}
 
 class ClearClipboardSetting : public EndToEnd,
                               public ::testing::WithParamInterface<ClearSetting> {};
@@ -102,6 +107,10 @@ TEST_F(SingleInstance, SecondCopyIsRefusedWithItsMessageAndEnds) {
 
 enum class WayOut { kExitCommand, kCloseRequest };
 
+void PrintTo(WayOut way, std::ostream* out) {
+  *out << (way == WayOut::kExitCommand ? "the Exit command" : "WM_CLOSE from another process");
+}
+
 class Ending : public EndToEnd, public ::testing::WithParamInterface<WayOut> {};
 
 TEST_P(Ending, EndsTheProgramAndRemovesItsIcon) {
@@ -138,10 +147,11 @@ TEST_F(BusyClipboard, RestoreWhileAnotherProgramHoldsItLeavesTheProgramWorking) 
   {
     ClipboardHolder holder;
     Menu menu = quorvel.LeftClickIcon();
-    // The program tries for about 100 ms, beeps and gives up.
+    // The program tries for about 100 ms, beeps and gives up, without a word.
     quorvel.Choose(menu, 0);
     quorvel.Ticks(5);
-    EXPECT_TRUE(quorvel.Running());
+    ASSERT_TRUE(quorvel.Running());
+    ASSERT_EQ(quorvel.ShownWindow(), nullptr) << quorvel.DescribeShownWindow();
   }
   quorvel.Ticks();
   EXPECT_EQ(OtherProgramReads(), Text(u"newer"));

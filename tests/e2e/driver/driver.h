@@ -172,6 +172,12 @@ class Quorvel {
   void Dismiss();  // Esc
   bool MenuOpen() const;
 
+  // A visible window of the program's own, such as a message box; nullptr while it shows none.
+  // Meant for moments with no menu open.
+  HWND ShownWindow() const;
+  // "caption: text of its controls", to say in a failure what the program shows.
+  std::string DescribeShownWindow() const;
+
   // Whether the shell still has an icon for the program's callback window.
   bool IconShown() const;
   void PostClose();  // WM_CLOSE to the host window, as another process asks a program to end

@@ -171,7 +171,8 @@ Menu Quorvel::OpenMenu(UINT mouseMessage, const char* which) {
   ParkPointer(kMenuPointer);
   SendTrayMessage(mouseMessage);
   if (!WaitUntil(kMenuMs, [&] { return state.menusOpened > opened; })) {
-    throw DriverError(std::string("no menu opened after the tray icon's ") + which + " click");
+    throw DriverError(std::string("no menu opened after the tray icon's ") + which + " click" +
+                      (Running() ? DescribeShownWindow() : "; quorvel.exe has ended"));
   }
   Menu menu = ReadSpyLines(state);
   if (!WaitUntil(kMenuMs, [&] { return state.menusIdle > idle; })) {
@@ -235,6 +236,20 @@ void Quorvel::Dismiss() {
   LONG closed = TheSpy().state->menusClosed;
   PressKeys({VK_ESCAPE});
   WaitForMenuClosed(closed);
+}
+
+HWND Quorvel::ShownWindow() const { return WaitForTopWindow(nullptr, nullptr, Id(), 0); }
+
+std::string Quorvel::DescribeShownWindow() const {
+  HWND window = ShownWindow();
+  if (window == nullptr) return "";
+  wchar_t caption[256] = L"";
+  GetWindowTextW(window, caption, 256);
+  std::wstring said = L"; Quorvel shows a window \"" + std::wstring(caption) + L"\":";
+  for (const ChildControl& child : ChildControls(window)) {
+    if (!child.text.empty()) said += L" [" + child.text + L"]";
+  }
+  return Utf8(said);
 }
 
 bool Quorvel::IconShown() const {
