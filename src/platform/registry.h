@@ -40,7 +40,8 @@ int32_t RegOpenKeyExA(RegKey root, const char* subKey, uint32_t options, uint32_
 int32_t RegQueryValueExA(RegKey key, const char* valueName, uint32_t* reserved, uint32_t* type,
                          uint8_t* data, uint32_t* dataSize);
 
-// Stores exactly `dataSize` bytes of `data` under the name, replacing any value of that name.
+// Stores `dataSize` bytes of `data` under the name, replacing any value of that name. A text
+// whose size leaves out a NUL that stands right behind it is stored with that NUL.
 int32_t RegSetValueExA(RegKey key, const char* valueName, uint32_t reserved, uint32_t type,
                        const uint8_t* data, uint32_t dataSize);
 

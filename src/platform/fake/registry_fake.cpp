@@ -89,7 +89,13 @@ int32_t RegSetValueExA(RegKey key, const char* valueName, uint32_t, uint32_t typ
   if (int32_t code = Resolve(key, kKeySetValue, &open)) return code;
   if (Reg().setFails) return *Reg().setFails;
   std::string bytes;
-  if (data != nullptr) bytes.assign(reinterpret_cast<const char*>(data), dataSize);
+  if (data != nullptr) {
+    // As Windows does: a text whose size leaves out the NUL right behind it gets that NUL. So
+    // only a text followed by something else in memory is stored without one.
+    bool text = type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
+    if (text && dataSize > 0 && data[dataSize - 1] != 0 && data[dataSize] == 0) ++dataSize;
+    bytes.assign(reinterpret_cast<const char*>(data), dataSize);
+  }
   Reg().Set(open->path, NameOf(valueName), type, std::move(bytes));
   return kErrorSuccess;
 }
