@@ -27,8 +27,8 @@ int16_t InStr(std::size_t start, TextView text, char16_t c) {
 char16_t UpperCase(char16_t c) {
   if (c >= u'a' && c <= u'z') return c - 0x20;
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;  // Latin-1
-  if (c == 0xFF) return 0x178;                                // ÿ
-  if (c >= 0x100 && c <= 0x17F) {                              // Latin Extended-A, in pairs
+  if (c == 0xFF) return 0x178;                               // ÿ
+  if (c >= 0x100 && c <= 0x17F) {                            // Latin Extended-A, in pairs
     bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
     if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
     if (oddUpper ? (c % 2 == 0) : (c % 2 == 1)) return c - 1;

@@ -38,7 +38,8 @@ int32_t ToNumber(TextView text) {
 
 Text ToText(const RegValue& value) {
   if (const Text* text = std::get_if<Text>(&value)) return *text;
-  if (const int32_t* number = std::get_if<int32_t>(&value)) return FromUtf8(std::to_string(*number));
+  if (const int32_t* number = std::get_if<int32_t>(&value))
+    return FromUtf8(std::to_string(*number));
   return Text();
 }
 

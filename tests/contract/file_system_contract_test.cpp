@@ -38,7 +38,8 @@ class FileSystemContract : public ::testing::Test {
 };
 
 TEST_F(FileSystemContract, TheLookupGivesTheStoredNameForAnyFormOfThePath) {
-  const Text program = At(u"Folder With A Long Name\\Hidden Folder\\System Folder\\Program File.exe");
+  const Text program =
+      At(u"Folder With A Long Name\\Hidden Folder\\System Folder\\Program File.exe");
   Text shortForm = Short(program);
   ASSERT_FALSE(shortForm.empty());
   Text upper = program;
@@ -62,7 +63,8 @@ TEST_F(FileSystemContract, TheMaskDecidesWhichKindsOfEntryMatch) {
       {u"Folder With A Long Name", kAttrDirectory, true},
       {u"Folder With A Long Name\\Hidden Folder", kAttrDirectory, false},
       {u"Folder With A Long Name\\Hidden Folder", kAttrDirectory + kAttrHidden, true},
-      {u"Folder With A Long Name\\Hidden Folder\\System Folder", kAttrDirectory + kAttrHidden, false},
+      {u"Folder With A Long Name\\Hidden Folder\\System Folder", kAttrDirectory + kAttrHidden,
+       false},
       {u"Folder With A Long Name\\Hidden Folder\\System Folder", kAnyEntry, true},
       {u"Folder With A Long Name\\Hidden File.txt", kAttrSystem, false},
       {u"Folder With A Long Name\\Hidden File.txt", kAttrHidden, true},
@@ -75,16 +77,17 @@ TEST_F(FileSystemContract, TheMaskDecidesWhichKindsOfEntryMatch) {
 }
 
 TEST_F(FileSystemContract, NothingMatchesAPathThatNamesNoSingleEntry) {
-  for (const Text& path : {At(u"No Such File.exe"), At(u"No Such Folder\\plain.txt"),
-                           At(u"Folder With A Long Name\\"), root_.Path().substr(0, 3),
-                           At(u"*.txt"), At(u"plain.tx?"), Text()}) {
+  for (const Text& path :
+       {At(u"No Such File.exe"), At(u"No Such Folder\\plain.txt"), At(u"Folder With A Long Name\\"),
+        root_.Path().substr(0, 3), At(u"*.txt"), At(u"plain.tx?"), Text()}) {
     SCOPED_TRACE(ToUtf8(path));
     EXPECT_EQ(FindEntryName(path, kAnyEntry), u"");
   }
 }
 
 TEST_F(FileSystemContract, TheShortFormIsNulEndedAndMadeOfShortNames) {
-  const Text program = At(u"Folder With A Long Name\\Hidden Folder\\System Folder\\Program File.exe");
+  const Text program =
+      At(u"Folder With A Long Name\\Hidden Folder\\System Folder\\Program File.exe");
   Text shortForm = Short(program);
   ASSERT_FALSE(shortForm.empty());
   EXPECT_EQ(shortForm.find(u' '), Text::npos) << ToUtf8(shortForm);

@@ -23,8 +23,8 @@ void ScratchFolder::MakeFile(const Text& relative, int32_t attributes) {
 ScratchKey::ScratchKey() {
   RegDeleteTreeA(HKEY_CURRENT_USER, Path());
   HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, Path(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
-      ERROR_SUCCESS) {
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, Path(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                      nullptr) == ERROR_SUCCESS) {
     RegCloseKey(key);
   }
 }

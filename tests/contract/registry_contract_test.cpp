@@ -15,8 +15,9 @@ using namespace std::string_literals;
 class RegistryContract : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(RegOpenKeyExA(kHkeyCurrentUser, scratch_.Path(), 0, kKeyQueryValue | kKeySetValue, &key_),
-              kErrorSuccess);
+    ASSERT_EQ(
+        RegOpenKeyExA(kHkeyCurrentUser, scratch_.Path(), 0, kKeyQueryValue | kKeySetValue, &key_),
+        kErrorSuccess);
     ASSERT_NE(key_, 0u);
   }
   void TearDown() override { EXPECT_EQ(RegCloseKey(key_), kErrorSuccess); }
@@ -83,9 +84,10 @@ TEST_F(RegistryContract, ATextIsStoredWithoutItsNulOnlyWhenNoNulFollowsIt) {
   EXPECT_EQ(Query("Value", 64).data, text + '\0');
   // Followed by something else, it is stored as it was given.
   const std::string followed = text + "|more";
-  ASSERT_EQ(RegSetValueExA(key_, "Value", 0, kRegSz, reinterpret_cast<const uint8_t*>(followed.data()),
-                           static_cast<uint32_t>(text.size())),
-            kErrorSuccess);
+  ASSERT_EQ(
+      RegSetValueExA(key_, "Value", 0, kRegSz, reinterpret_cast<const uint8_t*>(followed.data()),
+                     static_cast<uint32_t>(text.size())),
+      kErrorSuccess);
   EXPECT_EQ(Query("Value").size, text.size());
   EXPECT_EQ(Query("Value", 64).data, text);
 }
@@ -116,8 +118,10 @@ TEST_F(RegistryContract, MissingThingsAndWrongRightsGiveTheirCodes) {
 
   RegKey readOnly = 0;
   RegKey writeOnly = 0;
-  ASSERT_EQ(RegOpenKeyExA(kHkeyCurrentUser, scratch_.Path(), 0, kKeyQueryValue, &readOnly), kErrorSuccess);
-  ASSERT_EQ(RegOpenKeyExA(kHkeyCurrentUser, scratch_.Path(), 0, kKeySetValue, &writeOnly), kErrorSuccess);
+  ASSERT_EQ(RegOpenKeyExA(kHkeyCurrentUser, scratch_.Path(), 0, kKeyQueryValue, &readOnly),
+            kErrorSuccess);
+  ASSERT_EQ(RegOpenKeyExA(kHkeyCurrentUser, scratch_.Path(), 0, kKeySetValue, &writeOnly),
+            kErrorSuccess);
   EXPECT_EQ(RegSetValueExA(readOnly, "Value", 0, kRegSz, reinterpret_cast<const uint8_t*>("y"), 2),
             kErrorAccessDenied);
   EXPECT_EQ(RegDeleteValueA(readOnly, "Value"), kErrorAccessDenied);

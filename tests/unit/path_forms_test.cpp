@@ -1,3 +1,5 @@
+#include "startup/path_forms.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include "platform/errors.h"
 #include "platform/fake/fake.h"
 #include "platform/file_system.h"
-#include "startup/path_forms.h"
 
 namespace quorvel {
 namespace {
@@ -24,7 +25,9 @@ struct TextCase {
   Text input;
   Text expected;
 };
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name << " \"" << ToUtf8(c.input) << '"'; }
+void PrintTo(const TextCase& c, std::ostream* os) {
+  *os << c.name << " \"" << ToUtf8(c.input) << '"';
+}
 
 class AddBackslashTest : public ::testing::TestWithParam<TextCase> {};
 
@@ -77,11 +80,13 @@ TEST_P(UpperTrimTest, TrimsSpacesAndUpperCases) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpperTrimTest,
-    ::testing::Values(TextCase{"Path", u"  c:\\Dir\\x.exe  ", u"C:\\DIR\\X.EXE"},
-                      TextCase{"TabsStay", u"\tc:\\x\t ", u"\tC:\\X\t"},
-                      TextCase{"Western", u"c:\\caf\u00e9\\\u00ff\u00f7", u"C:\\CAF\u00c9\\\u0178\u00f7"},
-                      TextCase{"CentralEuropean", u"\u0161\u017e\u0142\u0148", u"\u0160\u017d\u0141\u0147"},
-                      TextCase{"GreekAndCyrillic", u"\u03b1\u03c9\u0430\u044f\u0451", u"\u0391\u03a9\u0410\u042f\u0401"}),
+    ::testing::Values(
+        TextCase{"Path", u"  c:\\Dir\\x.exe  ", u"C:\\DIR\\X.EXE"},
+        TextCase{"TabsStay", u"\tc:\\x\t ", u"\tC:\\X\t"},
+        TextCase{"Western", u"c:\\caf\u00e9\\\u00ff\u00f7", u"C:\\CAF\u00c9\\\u0178\u00f7"},
+        TextCase{"CentralEuropean", u"\u0161\u017e\u0142\u0148", u"\u0160\u017d\u0141\u0147"},
+        TextCase{"GreekAndCyrillic", u"\u03b1\u03c9\u0430\u044f\u0451",
+                 u"\u0391\u03a9\u0410\u042f\u0401"}),
     CaseName<TextCase>);
 
 // ---- forms that ask the file system
@@ -110,7 +115,9 @@ struct PathCase {
   int error = 0;
   std::vector<Text> lookups = {};
 };
-void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name << " \"" << ToUtf8(c.input) << '"'; }
+void PrintTo(const PathCase& c, std::ostream* os) {
+  *os << c.name << " \"" << ToUtf8(c.input) << '"';
+}
 
 Text Deep(int components) {
   Text path = u"C:";
@@ -143,11 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PathCase{"LongForm", u"C:\\Program Files\\Quorvel Clipboard\\Quorvel.exe",
                  u"C:\\PROGRA~1\\QUORVE~1\\Quorvel.exe"},
-        PathCase{"AnyCaseKeepsValidShortNamesAsGiven",
-                 u"c:\\program files\\QUORVE~1\\quorvel.EXE", u"c:\\PROGRA~1\\QUORVE~1\\quorvel.EXE"},
+        PathCase{"AnyCaseKeepsValidShortNamesAsGiven", u"c:\\program files\\QUORVE~1\\quorvel.EXE",
+                 u"c:\\PROGRA~1\\QUORVE~1\\quorvel.EXE"},
         PathCase{"Folder", u"C:\\System Folder", u"C:\\SYSTEM~1"},
         PathCase{"BeyondTheBufferGivesEmpty", Deep(40), u""},
-        PathCase{"Missing", u"C:\\Program Files\\Quorvel Clipboard\\Old.exe", u"", kErrFileNotFound},
+        PathCase{"Missing", u"C:\\Program Files\\Quorvel Clipboard\\Old.exe", u"",
+                 kErrFileNotFound},
         PathCase{"Empty", u"", u"", kErrFileNotFound},
         PathCase{"Quoted", u"\"C:\\System Folder\\Tool.exe\"", u"", kErrFileNotFound},
         PathCase{"WithArguments", u"C:\\System Folder\\Tool.exe /min", u"", kErrFileNotFound}),
@@ -178,25 +186,43 @@ TEST_P(LongPathOfTest, SpellsEachComponentAsStored) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LongPathOfTest,
     ::testing::Values(
-        PathCase{"ShortForm", u"C:\\PROGRA~1\\QUORVE~1\\QUORVEL.EXE",
-                 u"C:\\Program Files\\Quorvel Clipboard\\Quorvel.exe", 0,
-                 {u"C:\\PROGRA~1", u"C:\\PROGRA~1\\QUORVE~1", u"C:\\PROGRA~1\\QUORVE~1\\QUORVEL.EXE"}},
-        PathCase{"AnyCaseKeepsTheDrivesCase", u"c:\\program files\\quorvel clipboard\\QUORVEL.EXE",
-                 u"c:\\Program Files\\Quorvel Clipboard\\Quorvel.exe", 0,
+        PathCase{
+            "ShortForm",
+            u"C:\\PROGRA~1\\QUORVE~1\\QUORVEL.EXE",
+            u"C:\\Program Files\\Quorvel Clipboard\\Quorvel.exe",
+            0,
+            {u"C:\\PROGRA~1", u"C:\\PROGRA~1\\QUORVE~1", u"C:\\PROGRA~1\\QUORVE~1\\QUORVEL.EXE"}},
+        PathCase{"AnyCaseKeepsTheDrivesCase",
+                 u"c:\\program files\\quorvel clipboard\\QUORVEL.EXE",
+                 u"c:\\Program Files\\Quorvel Clipboard\\Quorvel.exe",
+                 0,
                  {u"c:\\program files", u"c:\\program files\\quorvel clipboard",
                   u"c:\\program files\\quorvel clipboard\\QUORVEL.EXE"}},
-        PathCase{"HiddenFolderAndSystemFile", u"C:\\PROGRA~1\\HIDDEN~1\\APP.EXE",
-                 u"C:\\Program Files\\Hidden Stuff\\App.exe", 0,
+        PathCase{"HiddenFolderAndSystemFile",
+                 u"C:\\PROGRA~1\\HIDDEN~1\\APP.EXE",
+                 u"C:\\Program Files\\Hidden Stuff\\App.exe",
+                 0,
                  {u"C:\\PROGRA~1", u"C:\\PROGRA~1\\HIDDEN~1", u"C:\\PROGRA~1\\HIDDEN~1\\APP.EXE"}},
-        PathCase{"SystemFolder", u"C:\\SYSTEM~1\\tool.exe", u"C:\\System Folder\\Tool.exe", 0,
+        PathCase{"SystemFolder",
+                 u"C:\\SYSTEM~1\\tool.exe",
+                 u"C:\\System Folder\\Tool.exe",
+                 0,
                  {u"C:\\SYSTEM~1", u"C:\\SYSTEM~1\\tool.exe"}},
-        PathCase{"MissingLastComponent", u"C:\\Program Files\\Old.exe", u"", 0,
+        PathCase{"MissingLastComponent",
+                 u"C:\\Program Files\\Old.exe",
+                 u"",
+                 0,
                  {u"C:\\Program Files", u"C:\\Program Files\\Old.exe"}},
-        PathCase{"MissingFolderStopsTheLookups", u"C:\\Nowhere\\Program Files\\Quorvel.exe", u"", 0,
+        PathCase{"MissingFolderStopsTheLookups",
+                 u"C:\\Nowhere\\Program Files\\Quorvel.exe",
+                 u"",
+                 0,
                  {u"C:\\Nowhere"}},
-        PathCase{"DriveOnly", u"C:", u"C:"},
-        PathCase{"Empty", u"", u"\\"},
-        PathCase{"TrailingSeparator", u"C:\\Program Files\\", u"", 0,
+        PathCase{"DriveOnly", u"C:", u"C:"}, PathCase{"Empty", u"", u"\\"},
+        PathCase{"TrailingSeparator",
+                 u"C:\\Program Files\\",
+                 u"",
+                 0,
                  {u"C:\\Program Files", u"C:\\Program Files\\"}},
         PathCase{"Root", u"C:\\", u"", 0, {u"C:\\"}},
         PathCase{"UncStopsAtTheServer", u"\\\\server\\share\\Quorvel.exe", u"", 0, {u"\\\\server"}},

@@ -1,3 +1,5 @@
+#include "startup/registry_value.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,26 +11,8 @@
 #include "platform/errors.h"
 #include "platform/fake/fake.h"
 #include "platform/registry.h"
-#include "startup/registry_value.h"
 
 namespace quorvel {
-
-void PrintTo(const RegValue& v, std::ostream* os) {
-  if (const Text* t = std::get_if<Text>(&v)) {
-    *os << "text \"" << ToUtf8(*t) << '"';
-  } else if (const int32_t* n = std::get_if<int32_t>(&v)) {
-    *os << "number " << *n;
-  } else {
-    *os << "empty";
-  }
-}
-
-namespace fake {
-void PrintTo(const StoredValue& v, std::ostream* os) {
-  *os << "type " << v.type << " bytes";
-  for (unsigned char c : v.data) *os << ' ' << static_cast<int>(c);
-}
-}  // namespace fake
 
 namespace {
 
@@ -58,7 +42,9 @@ class RegistryValueTest : public ::testing::Test {
     const fake::StoredValue* v = Reg().Get(kKey, "Value");
     return v ? std::optional<fake::StoredValue>(*v) : std::nullopt;
   }
-  static void Store(uint32_t type, std::string data) { Reg().Set(kKey, "Value", type, std::move(data)); }
+  static void Store(uint32_t type, std::string data) {
+    Reg().Set(kKey, "Value", type, std::move(data));
+  }
 
   RegKey key_ = 0;
 };
@@ -74,7 +60,8 @@ struct WriteCase {
 };
 void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
-class RegWriteValueTest : public RegistryValueTest, public ::testing::WithParamInterface<WriteCase> {};
+class RegWriteValueTest : public RegistryValueTest,
+                          public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(RegWriteValueTest, StoresTheConvertedValueOrNothing) {
   const WriteCase& c = GetParam();
@@ -98,18 +85,21 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"EmptyHolderAsEmptyText", kRegSz, RegValue(), fake::StoredValue{kRegSz, "\0"s}},
         WriteCase{"NumberAsText", kRegSz, -42, fake::StoredValue{kRegSz, "-42\0"s}},
         WriteCase{"AnsiText", kRegSz, Text(u"Caf\u00e9"), fake::StoredValue{kRegSz, "Caf\xe9\0"s}},
-        WriteCase{"NumberAsDword", kRegDword, -1, fake::StoredValue{kRegDword, "\xff\xff\xff\xff"s}},
+        WriteCase{"NumberAsDword", kRegDword, -1,
+                  fake::StoredValue{kRegDword, "\xff\xff\xff\xff"s}},
         WriteCase{"NumericTextAsDword", kRegDword, Text(u" 258 "),
                   fake::StoredValue{kRegDword, "\x02\x01\0\0"s}},
         WriteCase{"FractionToTheEvenNeighbour", kRegDword, Text(u"2.5"),
                   fake::StoredValue{kRegDword, "\x02\0\0\0"s}},
-        WriteCase{"EmptyHolderAsZero", kRegDword, RegValue(), fake::StoredValue{kRegDword, "\0\0\0\0"s}},
+        WriteCase{"EmptyHolderAsZero", kRegDword, RegValue(),
+                  fake::StoredValue{kRegDword, "\0\0\0\0"s}},
         WriteCase{"ExpandableTextWritesNothing", kRegExpandSz, Text(u"x"), std::nullopt},
         WriteCase{"BinaryWritesNothing", kRegBinary, Text(u"x"), std::nullopt},
         WriteCase{"MultipleTextsWriteNothing", kRegMultiSz, Text(u"x"), std::nullopt},
         WriteCase{"TextThatIsNoNumber", kRegDword, Text(u"12x"), std::nullopt, kErrTypeMismatch},
         WriteCase{"EmptyTextIsNoNumber", kRegDword, Text(u""), std::nullopt, kErrTypeMismatch},
-        WriteCase{"NumberBeyond32Bits", kRegDword, Text(u"2147483648"), std::nullopt, kErrOverflow}),
+        WriteCase{"NumberBeyond32Bits", kRegDword, Text(u"2147483648"), std::nullopt,
+                  kErrOverflow}),
     CaseName<WriteCase>);
 
 // ---- reading
@@ -122,7 +112,8 @@ struct ReadCase {
 };
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
-class RegReadValueTest : public RegistryValueTest, public ::testing::WithParamInterface<ReadCase> {};
+class RegReadValueTest : public RegistryValueTest,
+                         public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(RegReadValueTest, FillsTheHolderOnlyWithWhatItRead) {
   const ReadCase& c = GetParam();
@@ -138,26 +129,29 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NoSuchValue", std::nullopt, kErrorFileNotFound, kUntouched},
         ReadCase{"TextLosesItsNul", fake::StoredValue{kRegSz, "C:\\Tools\\Quorvel.exe\0"s}, 0,
                  Text(u"C:\\Tools\\Quorvel.exe")},
-        ReadCase{"TextWithoutNulReadsWhole", fake::StoredValue{kRegSz, "C:\\Tools\\Quorvel.exe"s}, 0,
-                 Text(u"C:\\Tools\\Quorvel.exe")},
+        ReadCase{"TextWithoutNulReadsWhole", fake::StoredValue{kRegSz, "C:\\Tools\\Quorvel.exe"s},
+                 0, Text(u"C:\\Tools\\Quorvel.exe")},
         ReadCase{"OneNulIsTheEmptyText", fake::StoredValue{kRegSz, "\0"s}, 0, Text()},
         ReadCase{"SizeZeroLeavesTheHolder", fake::StoredValue{kRegSz, ""s}, 0, kUntouched},
         ReadCase{"AnsiText", fake::StoredValue{kRegSz, "Caf\xe9\0"s}, 0, Text(u"Caf\u00e9")},
-        ReadCase{"All32BitsSetIsMinusOne", fake::StoredValue{kRegDword, "\xff\xff\xff\xff"s}, 0, -1},
+        ReadCase{"All32BitsSetIsMinusOne", fake::StoredValue{kRegDword, "\xff\xff\xff\xff"s}, 0,
+                 -1},
         ReadCase{"LowestNumber", fake::StoredValue{kRegDword, "\0\0\0\x80"s}, 0, INT32_MIN},
-        ReadCase{"OversizedDword", fake::StoredValue{kRegDword, "\1\0\0\0\0\0\0\0"s}, kErrorMoreData,
-                 kUntouched},
+        ReadCase{"OversizedDword", fake::StoredValue{kRegDword, "\1\0\0\0\0\0\0\0"s},
+                 kErrorMoreData, kUntouched},
         ReadCase{"ExpandableText", fake::StoredValue{kRegExpandSz, "%TEMP%\\x.exe\0"s},
                  kResultUnsupportedType, kUntouched},
-        ReadCase{"MultipleTexts", fake::StoredValue{kRegMultiSz, "a\0b\0\0"s}, kResultUnsupportedType,
-                 kUntouched},
-        ReadCase{"Binary", fake::StoredValue{kRegBinary, "\1\2"s}, kResultUnsupportedType, kUntouched}),
+        ReadCase{"MultipleTexts", fake::StoredValue{kRegMultiSz, "a\0b\0\0"s},
+                 kResultUnsupportedType, kUntouched},
+        ReadCase{"Binary", fake::StoredValue{kRegBinary, "\1\2"s}, kResultUnsupportedType,
+                 kUntouched}),
     CaseName<ReadCase>);
 
 TEST_F(RegistryValueTest, ATextWrittenReadsBackUnchanged) {
-  for (const RegValue& value : {RegValue(Text(u"C:\\Program Files\\Quorvel\\Quorvel.exe")),
-                                RegValue(Text()), RegValue(Text(u" spaced \u00e9 ")),
-                                RegValue(int32_t{-1}), RegValue(int32_t{INT32_MIN}), RegValue(int32_t{7})}) {
+  for (const RegValue& value :
+       {RegValue(Text(u"C:\\Program Files\\Quorvel\\Quorvel.exe")), RegValue(Text()),
+        RegValue(Text(u" spaced \u00e9 ")), RegValue(int32_t{-1}), RegValue(int32_t{INT32_MIN}),
+        RegValue(int32_t{7})}) {
     SCOPED_TRACE(::testing::PrintToString(value));
     uint32_t type = std::holds_alternative<Text>(value) ? kRegSz : kRegDword;
     ASSERT_EQ(RegWriteValue(key_, kName, type, value), kErrorSuccess);

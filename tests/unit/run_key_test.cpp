@@ -1,3 +1,5 @@
+#include "startup/run_key.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,13 +11,8 @@
 #include "platform/fake/fake.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
-#include "startup/run_key.h"
 
 namespace quorvel {
-
-namespace fake {
-void PrintTo(const StoredValue& v, std::ostream* os);
-}  // namespace fake
 
 namespace {
 
@@ -51,7 +48,9 @@ class RunKeyTest : public ::testing::Test {
     const fake::StoredValue* v = Reg().Get(RunKeyPath, "Quorvel");
     return v ? std::optional<fake::StoredValue>(*v) : std::nullopt;
   }
-  static void SetRun(const fake::StoredValue& v) { Reg().Set(RunKeyPath, "Quorvel", v.type, v.data); }
+  static void SetRun(const fake::StoredValue& v) {
+    Reg().Set(RunKeyPath, "Quorvel", v.type, v.data);
+  }
 };
 
 struct StateCase {
@@ -78,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"QuotedLongForm", Sz('"' + kLong + '"'), StartupThisProgram},
         StateCase{"QuotedWithSpacesBehind", Sz('"' + kLong + "\"   "), StartupThisProgram},
         StateCase{"ShortForm", Sz(kShort), StartupThisProgram},
-        StateCase{"LowerCase", Sz("c:\\program files\\quorvel clipboard\\quorvel.exe"), StartupThisProgram},
+        StateCase{"LowerCase", Sz("c:\\program files\\quorvel clipboard\\quorvel.exe"),
+                  StartupThisProgram},
         StateCase{"StoredWithoutNul", fake::StoredValue{kRegSz, kLong}, StartupThisProgram},
         StateCase{"DeletedOldCopy", Sz("C:\\Old Tools\\Quorvel.exe"), StartupOtherProgram},
         StateCase{"AnotherProgram", Sz(kOther), StartupOtherProgram},
@@ -149,19 +149,20 @@ TEST_P(NoOwnFileTest, WritesNothingAndMatchesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoOwnFileTest,
-    ::testing::Values(
-        NoOwnFileCase{"ExtensionIsNotExe",
-                      [] {
-                        Files().Remove(FromAnsi(kLong));
-                        Files().AddFile(u"C:\\Program Files\\Quorvel Clipboard\\Quorvel.bin");
-                      }},
-        NoOwnFileCase{"DriveNotReady",
-                      [] {
-                        Files().AddFile(u"D:\\Quorvel.exe");
-                        Files().drivesNotReady.insert(u'D');
-                        Files().appFolder = u"D:\\";
-                      }},
-        NoOwnFileCase{"NetworkShare", [] { Files().appFolder = u"\\\\server\\share"; }}),
+    ::testing::Values(NoOwnFileCase{"ExtensionIsNotExe",
+                                    [] {
+                                      Files().Remove(FromAnsi(kLong));
+                                      Files().AddFile(
+                                          u"C:\\Program Files\\Quorvel Clipboard\\Quorvel.bin");
+                                    }},
+                      NoOwnFileCase{"DriveNotReady",
+                                    [] {
+                                      Files().AddFile(u"D:\\Quorvel.exe");
+                                      Files().drivesNotReady.insert(u'D');
+                                      Files().appFolder = u"D:\\";
+                                    }},
+                      NoOwnFileCase{"NetworkShare",
+                                    [] { Files().appFolder = u"\\\\server\\share"; }}),
     CaseName<NoOwnFileCase>);
 
 // Registry failures are silent and change nothing; the Run key is never created.
@@ -171,7 +172,8 @@ struct RegistryFailureCase {
 };
 void PrintTo(const RegistryFailureCase& c, std::ostream* os) { *os << c.name; }
 
-class RegistryFailureTest : public RunKeyTest, public ::testing::WithParamInterface<RegistryFailureCase> {};
+class RegistryFailureTest : public RunKeyTest,
+                            public ::testing::WithParamInterface<RegistryFailureCase> {};
 
 TEST_P(RegistryFailureTest, ChangesNothingAndReportsNothing) {
   SetRun(Sz(kOther));
@@ -188,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RegistryFailureCase{"NoRunKey", [] { Reg().keys.erase(RunKeyPath); }},
                       RegistryFailureCase{"KeyCannotBeOpened",
                                           [] { Reg().openFails[RunKeyPath] = kErrorAccessDenied; }},
-                      RegistryFailureCase{"WriteAndDeleteFail", [] {
+                      RegistryFailureCase{"WriteAndDeleteFail",
+                                          [] {
                                             Reg().setFails = kErrorAccessDenied;
                                             Reg().deleteFails = kErrorAccessDenied;
                                           }}),

@@ -1,9 +1,10 @@
 // The Run value against the real registry and file system: a program file in a folder chain
 // with spaces, long names, a hidden and a system folder. The Run key's value is put back as it
 // was found after each test.
-#include <windows.h>
+#include "startup/run_key.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <optional>
 #include <string>
@@ -11,7 +12,6 @@
 
 #include "platform/win32/app_location_win32.h"
 #include "startup/path_forms.h"
-#include "startup/run_key.h"
 #include "win32/scratch.h"
 
 namespace quorvel {
@@ -30,7 +30,8 @@ struct RawValue {
 
 std::optional<RawValue> ReadRaw() {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return std::nullopt;
   RawValue v{0, std::vector<BYTE>(4096)};
   DWORD size = static_cast<DWORD>(v.bytes.size());
   LONG code = RegQueryValueExW(key, kValueName, nullptr, &v.type, v.bytes.data(), &size);
@@ -90,10 +91,12 @@ class RunKeyWine : public ::testing::Test {
     found_ = ReadRaw();
     folder_.MakeFolder(u"Folder With A Long Name");
     folder_.MakeFolder(u"Folder With A Long Name\\Hidden Folder", FILE_ATTRIBUTE_HIDDEN);
-    folder_.MakeFolder(u"Folder With A Long Name\\Hidden Folder\\System Folder", FILE_ATTRIBUTE_SYSTEM);
+    folder_.MakeFolder(u"Folder With A Long Name\\Hidden Folder\\System Folder",
+                       FILE_ATTRIBUTE_SYSTEM);
     appFolder_ = folder_.Path() + u"\\Folder With A Long Name\\Hidden Folder\\System Folder";
     // The file's real extension in lower case: the program names itself with ".EXE".
-    folder_.MakeFile(u"Folder With A Long Name\\Hidden Folder\\System Folder\\Quorvel Start Test.exe");
+    folder_.MakeFile(
+        u"Folder With A Long Name\\Hidden Folder\\System Folder\\Quorvel Start Test.exe");
     program_ = appFolder_ + u"\\Quorvel Start Test.exe";
     win32::SetAppLocationForTest(appFolder_, u"Quorvel Start Test");
   }
@@ -125,7 +128,8 @@ TEST_F(RunKeyWine, StartedThroughItsShortPathItStillWritesTheLongForm) {
   ASSERT_NE(shortProgram, program_);
   std::size_t slash = shortProgram.rfind(u'\\');
   Text shortName = shortProgram.substr(slash + 1);
-  win32::SetAppLocationForTest(shortProgram.substr(0, slash), shortName.substr(0, shortName.rfind(u'.')));
+  win32::SetAppLocationForTest(shortProgram.substr(0, slash),
+                               shortName.substr(0, shortName.rfind(u'.')));
 
   EXPECT_EQ(LongPathOf(OwnExePath()), program_);
   RegisterStartup();

@@ -46,7 +46,8 @@ class ScratchFolder {
                                          : Text(reinterpret_cast<const char16_t*>(temp), n);
     path_ = base + name + u" " + FromUtf8(std::to_string(GetCurrentProcessId()));
     RemoveTree(path_);
-    if (!CreateDirectoryW(W(path_), nullptr)) throw std::runtime_error("cannot make the scratch folder");
+    if (!CreateDirectoryW(W(path_), nullptr))
+      throw std::runtime_error("cannot make the scratch folder");
   }
   ~ScratchFolder() { RemoveTree(path_); }
   ScratchFolder(const ScratchFolder&) = delete;
@@ -62,7 +63,8 @@ class ScratchFolder {
   }
   void MakeFile(const Text& relative, DWORD attributes = 0) {
     Text path = path_ + u"\\" + relative;
-    HANDLE file = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot make a file");
     CloseHandle(file);
     SetAttributes(path, attributes);

@@ -21,7 +21,8 @@ char16_t Fold(char16_t c) {
 
 bool SameName(TextView a, TextView b) {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return Fold(x) == Fold(y); });
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char16_t x, char16_t y) { return Fold(x) == Fold(y); });
 }
 
 bool Invalid83Char(char16_t c) {
@@ -35,7 +36,8 @@ bool IsValid83(TextView name) {
   TextView ext = dot == TextView::npos ? TextView() : name.substr(dot + 1);
   if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
   if (dot != TextView::npos && ext.empty()) return false;
-  return std::none_of(name.begin(), name.end(), [](char16_t c) { return c == u'.' ? false : Invalid83Char(c); }) &&
+  return std::none_of(name.begin(), name.end(),
+                      [](char16_t c) { return c == u'.' ? false : Invalid83Char(c); }) &&
          ext.find(u'.') == TextView::npos;
 }
 
@@ -54,7 +56,8 @@ Text MakeAlias(TextView name, const std::vector<FileEntry>& siblings) {
   Text ext = dot == TextView::npos ? Text() : squeeze(name.substr(dot + 1), 3);
   for (int n = 1;; ++n) {
     std::string digits = std::to_string(n);
-    Text alias = Left(base, 7 - digits.size()) + u"~" + FromUtf8(digits) + (ext.empty() ? u"" : u"." + ext);
+    Text alias =
+        Left(base, 7 - digits.size()) + u"~" + FromUtf8(digits) + (ext.empty() ? u"" : u"." + ext);
     bool taken = std::any_of(siblings.begin(), siblings.end(), [&](const FileEntry& e) {
       return SameName(e.name, alias) || SameName(e.shortName, alias);
     });
@@ -133,7 +136,8 @@ void FileSystem::AddFile(TextView path, int32_t attributes, std::optional<Text> 
 void FileSystem::Add(TextView path, int32_t attributes, std::optional<Text> shortName) {
   Parsed p = Parse(path);
   if (!p.ok || p.parts.empty()) throw std::logic_error("not a drive path: " + ToUtf8(path));
-  FileEntry* folder = &drives.try_emplace(p.drive, FileEntry{u"", u"", kAttrDirectory, {}}).first->second;
+  FileEntry* folder =
+      &drives.try_emplace(p.drive, FileEntry{u"", u"", kAttrDirectory, {}}).first->second;
   for (std::size_t i = 0; i < p.parts.size(); ++i) {
     const Text& name = p.parts[i];
     bool last = i + 1 == p.parts.size();
@@ -182,7 +186,9 @@ uint32_t GetShortPathNameA(const char* longPath, char* buffer, uint32_t bufferSi
   for (std::size_t i = 0; i < p.parts.size(); ++i) {
     const fake::FileEntry& e = *chain[i + 1];
     if (i > 0) shortForm += u'\\';
-    shortForm += fake::IsValid83(p.parts[i]) ? p.parts[i] : e.shortName.empty() ? e.name : e.shortName;
+    shortForm += fake::IsValid83(p.parts[i]) ? p.parts[i]
+                 : e.shortName.empty()       ? e.name
+                                             : e.shortName;
   }
   std::string ansi = ToAnsi(shortForm);
   auto needed = static_cast<uint32_t>(ansi.size() + 1);

@@ -16,6 +16,12 @@ bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
                                       [](char x, char y) { return Fold(x) < Fold(y); });
 }
 
+std::ostream& operator<<(std::ostream& os, const StoredValue& v) {
+  os << "type " << v.type << ", bytes";
+  for (unsigned char c : v.data) os << ' ' << static_cast<int>(c);
+  return os;
+}
+
 Registry::Registry() { keys["Software\\Microsoft\\Windows\\CurrentVersion\\Run"]; }
 
 void Registry::Set(const std::string& keyPath, const std::string& name, uint32_t type,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace quorvel::fake {
@@ -19,6 +20,7 @@ struct StoredValue {
   std::string data;  // the bytes exactly as stored: a text holds its NUL only if it was given one
   bool operator==(const StoredValue& o) const { return type == o.type && data == o.data; }
 };
+std::ostream& operator<<(std::ostream& os, const StoredValue& v);
 
 struct Registry {
   // Every fresh profile has the Run key.

@@ -1,10 +1,11 @@
+#include "platform/win32/app_location_win32.h"
+
 #include <windows.h>
 
 #include <optional>
 #include <utility>
 
 #include "platform/app_location.h"
-#include "platform/win32/app_location_win32.h"
 
 namespace quorvel {
 

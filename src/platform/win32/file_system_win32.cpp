@@ -46,19 +46,18 @@ Text FindEntryName(TextView path, int32_t attributeMask) {
   OwnedFind search(FindFirstFileW(win32::Wide(pattern), &found));
   if (!search) {
     switch (GetLastError()) {
-      case ERROR_NOT_READY:
-        throw RuntimeError(kErrDiskNotReady);
+      case ERROR_NOT_READY: throw RuntimeError(kErrDiskNotReady);
       case ERROR_ACCESS_DENIED:
       case ERROR_SHARING_VIOLATION:
-      case ERROR_LOCK_VIOLATION:
-        throw RuntimeError(kErrPathFileAccess);
+      case ERROR_LOCK_VIOLATION: throw RuntimeError(kErrPathFileAccess);
       default:
         // Not found in all its forms: no such file, folder, drive, server or share, or a text
         // that is no valid path.
         return Text();
     }
   }
-  constexpr DWORD kSpecial = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
+  constexpr DWORD kSpecial =
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
   do {
     if ((found.dwFileAttributes & kSpecial & ~static_cast<DWORD>(attributeMask)) == 0) {
       return Text(reinterpret_cast<const char16_t*>(found.cFileName));

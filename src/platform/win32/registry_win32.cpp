@@ -28,9 +28,9 @@ int32_t RegQueryValueExA(RegKey key, const char* valueName, uint32_t* reserved, 
   DWORD reservedWord = reserved != nullptr ? *reserved : 0;
   DWORD typeWord = type != nullptr ? *type : 0;
   DWORD sizeWord = dataSize != nullptr ? *dataSize : 0;
-  LONG code = ::RegQueryValueExA(ToHkey(key), valueName, reserved != nullptr ? &reservedWord : nullptr,
-                                 type != nullptr ? &typeWord : nullptr, data,
-                                 dataSize != nullptr ? &sizeWord : nullptr);
+  LONG code = ::RegQueryValueExA(
+      ToHkey(key), valueName, reserved != nullptr ? &reservedWord : nullptr,
+      type != nullptr ? &typeWord : nullptr, data, dataSize != nullptr ? &sizeWord : nullptr);
   if (type != nullptr) *type = typeWord;
   if (dataSize != nullptr) *dataSize = sizeWord;
   return code;
