@@ -11,7 +11,9 @@ std::string DescriptionOf(int number) {
   switch (number) {
     case kErrInvalidArgument: return "Invalid procedure call or argument";
     case kErrOverflow: return "Overflow";
+    case kErrTypeMismatch: return "Type mismatch";
     case kErrFileNotFound: return "File not found";
+    case kErrDiskNotReady: return "Disk not ready";
     case kErrElementNotLoaded: return "Menu element does not exist";
     case kErrElementLoaded: return "Menu element already loaded";
     case kErrCannotUnloadElementZero: return "Can't unload the menu element defined at design";

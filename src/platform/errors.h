@@ -10,7 +10,9 @@ namespace quorvel {
 enum ErrorNumber : int {
   kErrInvalidArgument = 5,
   kErrOverflow = 6,
+  kErrTypeMismatch = 13,
   kErrFileNotFound = 53,
+  kErrDiskNotReady = 71,
   kErrElementNotLoaded = 340,
   kErrElementLoaded = 360,
   kErrCannotUnloadElementZero = 362,

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/file_system_fake.h"
+#include "platform/fake/registry_fake.h"
 #include "platform/host_window.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -70,6 +72,8 @@ struct State {
   HostWindow::Impl* hostWindow = nullptr;
   uint32_t nextHandle = 0x100;
   std::vector<std::string> events;  // a log of what happened in order, where order matters
+  Registry registry;
+  FileSystem files;  // with the program's own file in it
 };
 
 State& state();
