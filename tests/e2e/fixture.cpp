@@ -56,6 +56,23 @@ void EndToEnd::Copy(const Text& text, const std::vector<ClipboardMarker>& marker
   quorvel_->Ticks();
 }
 
+HWND EndToEnd::OpenFromCommandMenu(char accessKey, const wchar_t* caption) {
+  quorvel_->RightClickIcon();
+  quorvel_->ChooseByAccessKey(accessKey);
+  // "#32770" is the class of windows made from dialog templates.
+  return WaitForTopWindow(L"#32770", caption, quorvel_->Id(), 5000);
+}
+
+void EndToEnd::ClickButton(HWND dialog, const std::wstring& caption) {
+  for (const ChildControl& child : ChildControls(dialog)) {
+    if (child.className == L"Button" && child.text == caption) {
+      ClickAt(CentreOf(child.rect));
+      return;
+    }
+  }
+  ADD_FAILURE() << "the dialog has no button \"" << Utf8(caption) << "\"";
+}
+
 void EndToEnd::SaveMenuPicture(const std::wstring& name) {
   std::optional<RECT> menu = OpenMenuRect();
   ASSERT_TRUE(menu.has_value()) << "no pop-up menu is on the screen";

@@ -25,6 +25,12 @@ class EndToEnd : public ::testing::Test {
   // Another program copies `text`; returns once Quorvel's poll has seen it.
   void Copy(const Text& text, const std::vector<ClipboardMarker>& markers = {});
 
+  // Dialogs. Chooses a command of the command menu by its access key and waits for the dialog
+  // window of Quorvel's that it shows (caption nullptr: any); nullptr when none shows within 5 s.
+  HWND OpenFromCommandMenu(char accessKey, const wchar_t* caption = nullptr);
+  // Clicks the button captioned `caption` ("&OK"), as a person would.
+  void ClickButton(HWND dialog, const std::wstring& caption);
+
   // A picture of the open menu with some of the screen around it.
   void SaveMenuPicture(const std::wstring& name);
   // A picture of a window with some of the screen around it.
