@@ -5,19 +5,31 @@
 namespace quorvel::e2e {
 namespace {
 
-// One icon of the suite's own for the whole run, so that a program's exit never waits for the
-// tray window to hide.
-class SessionTrayIcon : public ::testing::Environment {
+// For the whole run: pictures of this run only, and one icon of the suite's own so that a
+// program's exit never waits for the tray window to hide.
+class SuiteSession : public ::testing::Environment {
  public:
-  void SetUp() override { icon_ = std::make_unique<OwnTrayIcon>(); }
+  void SetUp() override {
+    std::wstring pattern = ArtifactPath(L"*");
+    std::wstring dir = pattern.substr(0, pattern.find_last_of(L'\\') + 1);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        DeleteFileW((dir + found.cFileName).c_str());
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    icon_ = std::make_unique<OwnTrayIcon>();
+  }
   void TearDown() override { icon_.reset(); }
 
  private:
   std::unique_ptr<OwnTrayIcon> icon_;
 };
 
-[[maybe_unused]] ::testing::Environment* const kSessionTrayIcon =
-    ::testing::AddGlobalTestEnvironment(new SessionTrayIcon);
+[[maybe_unused]] ::testing::Environment* const kSuiteSession =
+    ::testing::AddGlobalTestEnvironment(new SuiteSession);
 
 constexpr int kPictureMargin = 30;
 

@@ -142,7 +142,9 @@ Quorvel::Quorvel() {
 Quorvel::~Quorvel() {
   if (sentHook_ != nullptr) UnhookWindowsHookEx(sentHook_);
   if (queueHook_ != nullptr) UnhookWindowsHookEx(queueHook_);
-  // The process object ends a program that is still running.
+  // Asked to end, the program removes its icon; killed, it would leave it in the tray. The
+  // process object kills a program that does not listen.
+  if (Running() && PostMessageW(host_, WM_CLOSE, 0, 0)) process_.WaitForExit(3000);
 }
 
 void Quorvel::Ticks(int n) {
