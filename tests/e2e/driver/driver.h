@@ -103,7 +103,9 @@ struct ChildControl {
   std::wstring text;
   RECT rect;  // on the screen
 };
-// A visible top-level window of `processId` with this class and caption, or nullptr after `ms`.
+// The visible top-level windows of `processId` with this class and caption (nullptr: any).
+std::vector<HWND> TopWindows(const wchar_t* className, const wchar_t* caption, DWORD processId);
+// The first of them, waiting up to `ms` for one; nullptr when none came.
 HWND WaitForTopWindow(const wchar_t* className, const wchar_t* caption, DWORD processId, DWORD ms);
 std::vector<ChildControl> ChildControls(HWND window);
 POINT CentreOf(const RECT& rect);

@@ -56,7 +56,7 @@ struct TopWindowSearch {
   const wchar_t* className;
   const wchar_t* caption;
   DWORD processId;
-  HWND found;
+  std::vector<HWND> found;
 };
 
 BOOL CALLBACK MatchTopWindow(HWND hwnd, LPARAM lp) {
@@ -69,8 +69,8 @@ BOOL CALLBACK MatchTopWindow(HWND hwnd, LPARAM lp) {
   if (search->className != nullptr && std::wstring(text) != search->className) return TRUE;
   GetWindowTextW(hwnd, text, 256);
   if (search->caption != nullptr && std::wstring(text) != search->caption) return TRUE;
-  search->found = hwnd;
-  return FALSE;
+  search->found.push_back(hwnd);
+  return TRUE;
 }
 
 struct ClassSearch {
@@ -105,12 +105,17 @@ BOOL CALLBACK CollectChild(HWND hwnd, LPARAM lp) {
 
 }  // namespace
 
+std::vector<HWND> TopWindows(const wchar_t* className, const wchar_t* caption, DWORD processId) {
+  TopWindowSearch search = {className, caption, processId, {}};
+  EnumWindows(MatchTopWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 HWND WaitForTopWindow(const wchar_t* className, const wchar_t* caption, DWORD processId, DWORD ms) {
   DWORD start = GetTickCount();
   do {
-    TopWindowSearch search = {className, caption, processId, nullptr};
-    EnumWindows(MatchTopWindow, reinterpret_cast<LPARAM>(&search));
-    if (search.found != nullptr) return search.found;
+    std::vector<HWND> found = TopWindows(className, caption, processId);
+    if (!found.empty()) return found.front();
     Sleep(20);
   } while (GetTickCount() - start < ms);
   return nullptr;
