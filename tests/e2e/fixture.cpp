@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace quorvel::e2e {
