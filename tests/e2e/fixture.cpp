@@ -6,8 +6,8 @@
 namespace quorvel::e2e {
 namespace {
 
-// For the whole run: pictures of this run only, and one icon of the suite's own so that a
-// program's exit never waits for the tray window to hide.
+// For the whole run: pictures of this run only, one icon of the suite's own so that a
+// program's exit never waits for the tray window to hide, and a first run's state left behind.
 class SuiteSession : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -23,7 +23,10 @@ class SuiteSession : public ::testing::Environment {
     }
     icon_ = std::make_unique<OwnTrayIcon>();
   }
-  void TearDown() override { icon_.reset(); }
+  void TearDown() override {
+    icon_.reset();
+    ResetStoredState();
+  }
 
  private:
   std::unique_ptr<OwnTrayIcon> icon_;
