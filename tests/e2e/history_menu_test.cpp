@@ -135,6 +135,7 @@ TEST_F(HistoryMenu, RestoresMixedScriptsAndLineBreaksExactly) {
   ASSERT_EQ(menu.lines.size(), 2u);
   // The first 50 UTF-16 units, line breaks included; the cut falls after the tab.
   EXPECT_EQ(menu.lines[0].text, mixed.substr(0, 50));
+  SaveMenuPicture(L"history-menu-mixed-scripts");
   quorvel.Choose(menu, 0);
   EXPECT_EQ(OtherProgramReads(), mixed);
 }
