@@ -168,5 +168,18 @@ TEST_F(HistoryMenu, IgnoresTextsThatPasswordManagersMark) {
   }
 }
 
+// The way a person copies under Wine in a Linux program, and pastes there.
+TEST_F(HistoryMenu, RecordsCopiesFromXProgramsAndRestoresToThem) {
+  Quorvel& quorvel = Start();
+  XProgramCopies(u"copied in an X program");
+  quorvel.Ticks();
+  Copy(u"copied in a Windows program");
+
+  Menu menu = quorvel.LeftClickIcon();
+  ASSERT_EQ(menu.Shown(), HistoryLines({u"copied in an X program", u"copied in a Windows program"}));
+  quorvel.Choose(menu, 0);
+  EXPECT_EQ(XProgramReads(), Text(u"copied in an X program"));
+}
+
 }  // namespace
 }  // namespace quorvel::e2e

@@ -39,6 +39,13 @@ void OtherProgramEmptiesClipboard();
 std::optional<Text> OtherProgramReads();  // nullopt when the clipboard holds no text
 int ClipboardFormatCount();
 
+// ---- an X program's clipboard: xclip, run on the Linux side through Wine. Wine keeps its
+// clipboard and X's in step, as it does for a person who copies in a Linux program.
+// Returns once Wine's clipboard holds the text. The xclip that serves it ends when another
+// program takes the clipboard, and after 30 s at the latest.
+void XProgramCopies(const Text& text);
+std::optional<Text> XProgramReads();  // nullopt when X's clipboard holds no text
+
 // ---- processes
 class Process {
  public:
