@@ -11,12 +11,17 @@ std::string DescriptionOf(int number) {
   switch (number) {
     case kErrInvalidArgument: return "Invalid procedure call or argument";
     case kErrOverflow: return "Overflow";
+    case kErrTypeMismatch: return "Type mismatch";
     case kErrFileNotFound: return "File not found";
     case kErrElementNotLoaded: return "Menu element does not exist";
     case kErrElementLoaded: return "Menu element already loaded";
     case kErrCannotUnloadElementZero: return "Can't unload the menu element defined at design";
     case kErrClipboardBusy: return "Can't open Clipboard";
     case kErrSettingsWrite: return "Path/File access error";
+    case kErrReadOnlyProperty: return "Property is read-only";
+    case kErrFormShownModal: return "Form already displayed; can't show modally";
+    case kErrNoSuchProperty: return "Object doesn't support this property or method";
+    case kErrNoSuchControl: return "Control not found";
     default: return "Application-defined or object-defined error";
   }
 }

@@ -10,12 +10,18 @@ namespace quorvel {
 enum ErrorNumber : int {
   kErrInvalidArgument = 5,
   kErrOverflow = 6,
+  kErrTypeMismatch = 13,
   kErrFileNotFound = 53,
   kErrElementNotLoaded = 340,
   kErrElementLoaded = 360,
   kErrCannotUnloadElementZero = 362,
   kErrClipboardBusy = 521,
   kErrSettingsWrite = 75,  // path/file access error
+  // Forms and their properties reached by name.
+  kErrReadOnlyProperty = 383,
+  kErrFormShownModal = 400,  // shown already, so it can't be shown modal
+  kErrNoSuchProperty = 438,
+  kErrNoSuchControl = 730,
 };
 
 class RuntimeError : public std::runtime_error {
