@@ -6,4 +6,7 @@ namespace quorvel {
 // mark in line with what the clipboard holds.
 void Timer_Timer();
 
+// Forgets what the last tick saw; the next tick looks at the clipboard in full.
+void ResetClipboardWatcher();
+
 }  // namespace quorvel

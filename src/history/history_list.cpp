@@ -1,5 +1,7 @@
 #include "history/history_list.h"
 
+#include <algorithm>
+
 #include "platform/app.h"
 #include "platform/clipboard.h"
 #include "platform/errors.h"
@@ -10,6 +12,7 @@ namespace quorvel {
 
 int16_t ItemCount = 0;
 int16_t MaxItems = kDefaultMaxItems;
+uint32_t HistoryChanges = 0;
 
 Text EscapeAmpersands(Text text) {
   Text result;
@@ -23,10 +26,25 @@ Text EscapeAmpersands(Text text) {
   return result;
 }
 
-// Doubling comes before the cut, so a caption may end in a lone "&".
-Text CaptionOf(TextView text) { return Left(Trim(EscapeAmpersands(Text(text))), kCaptionLength); }
+namespace {
+// The start of the trimmed text, enough for a caption or a tip: a text can be megabytes long and
+// only its first characters are ever shown.
+TextView TrimmedStart(TextView text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && text[first] == u' ') ++first;
+  while (last > first && text[last - 1] == u' ') --last;
+  return text.substr(first, std::min(last - first, kCaptionLength));
+}
+}  // namespace
 
-Text TipOf(TextView text) { return Left(Trim(text), kCaptionLength); }
+// Doubling comes before the cut, so a caption may end in a lone "&". Doubling adds no spaces,
+// so trimming first gives the same caption.
+Text CaptionOf(TextView text) {
+  return Left(EscapeAmpersands(Text(TrimmedStart(text))), kCaptionLength);
+}
+
+Text TipOf(TextView text) { return Text(TrimmedStart(text)); }
 
 namespace {
 // Loads the newest element and makes it the entry of `text`; the order of the settings is the
@@ -45,6 +63,7 @@ void LoadNewest(MenuItemArray& items, const Text& caption, const SharedText& tex
 void AddToHistory(Text text) {
   MenuItemArray& items = frmMain().mnuItemL;
   if (text == u"-") return;  // a separator line in a menu, never an entry
+  ++HistoryChanges;
   Text caption;
   ResumeNext([&] { caption = CaptionOf(text); });
   ResumeNext([&] { items.SetChecked(ItemCount, false); });
@@ -53,7 +72,7 @@ void AddToHistory(Text text) {
   SharedText shared(std::move(text));
   for (int16_t i = 1; i <= ItemCount; ++i) {
     bool equal = true;  // a failing test takes the branch, as resume-next does
-    ResumeNext([&] { equal = items.Tag(i) == shared.get(); });
+    ResumeNext([&] { equal = items.Tag(i) == shared; });
     if (!equal) continue;
     ResumeNext([&] { items.Unload(i); });
     ResumeNext([&] { ShiftHistory(static_cast<int16_t>(i + 1), ItemCount); });
@@ -95,6 +114,7 @@ void UnloadHistoryItem(int16_t index) {
 }
 
 void ApplyMaxItems(int16_t newMax) {
+  ++HistoryChanges;
   if (newMax < MaxItems) {
     // Indices above ItemCount are not loaded; UnloadHistoryItem ignores them.
     for (int16_t k = static_cast<int16_t>(newMax + 1); k <= MaxItems; ++k) UnloadHistoryItem(k);

@@ -12,6 +12,10 @@ namespace quorvel {
 extern int16_t ItemCount;  // number of entries, 0 to MaxItems
 extern int16_t MaxItems;   // 1 to 100
 
+// Counts the changes of the list (records, moves, drops, a new maximum), so that the poll can
+// tell an idle tick from one that must look again.
+extern uint32_t HistoryChanges;
+
 constexpr int16_t kDefaultMaxItems = 25;
 constexpr int16_t kLowestMaxItems = 1;
 constexpr int16_t kHighestMaxItems = 100;

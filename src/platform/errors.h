@@ -38,12 +38,15 @@ class RuntimeError : public std::runtime_error {
 std::string DescriptionOf(int number);
 
 // One step of a procedure that runs in resume-next mode: a step that fails is skipped and the
-// next one runs. Only run-time errors are skipped; a broken program still stops.
+// next one runs. Only run-time errors are skipped; a broken program still stops. Returns whether
+// the step ran to its end.
 template <class Step>
-void ResumeNext(Step&& step) {
+bool ResumeNext(Step&& step) {
   try {
     step();
+    return true;
   } catch (const RuntimeError&) {
+    return false;
   }
 }
 

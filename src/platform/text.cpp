@@ -1,5 +1,8 @@
 #include "platform/text.h"
 
+#include <cstring>
+#include <functional>
+
 namespace quorvel {
 
 Text Trim(TextView text) {
@@ -94,8 +97,32 @@ Text FromUtf8(std::string_view utf8) {
   return out;
 }
 
-const std::shared_ptr<const Text>& SharedText::Empty() {
-  static const std::shared_ptr<const Text> empty = std::make_shared<const Text>();
+bool SameText(TextView a, TextView b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+
+std::size_t SharedText::Shared::Hash() const {
+  if (!hashed) {
+    hash = std::hash<std::u16string_view>()(text);
+    hashed = true;
+  }
+  return hash;
+}
+
+bool operator==(const SharedText& a, const SharedText& b) {
+  if (a.shared_ == b.shared_) return true;
+  const Text& x = a.shared_->text;
+  const Text& y = b.shared_->text;
+  // Long texts of one length are told apart by their hashes before their characters.
+  if (x.size() != y.size()) return false;
+  if (x.size() > 64 && a.shared_->Hash() != b.shared_->Hash()) return false;
+  return SameText(x, y);
+}
+
+bool operator==(const SharedText& a, TextView b) { return SameText(a.shared_->text, b); }
+
+const std::shared_ptr<const SharedText::Shared>& SharedText::Empty() {
+  static const std::shared_ptr<const Shared> empty = std::make_shared<const Shared>(Text());
   return empty;
 }
 

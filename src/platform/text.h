@@ -27,24 +27,35 @@ std::string ToAnsi(TextView text);
 Text FromAnsi(std::string_view ansi);
 
 // A text that many owners share without copying it: an entry's full text can be megabytes, and
-// moving entries through the menu array copies it from element to element.
+// moving entries through the menu array copies it from element to element. It keeps a hash of
+// itself, worked out once, so that looking for an equal entry does not read every long text.
 class SharedText {
  public:
-  SharedText() : text_(Empty()) {}
-  SharedText(Text text) : text_(std::make_shared<const Text>(std::move(text))) {}  // NOLINT
-  SharedText(const char16_t* text) : SharedText(Text(text)) {}                     // NOLINT
+  SharedText() : shared_(Empty()) {}
+  explicit SharedText(Text text) : shared_(std::make_shared<const Shared>(std::move(text))) {}
 
-  const Text& get() const { return *text_; }
-  operator const Text&() const { return *text_; }  // NOLINT
-  bool empty() const { return text_->empty(); }
+  const Text& get() const { return shared_->text; }
+  operator const Text&() const { return shared_->text; }  // NOLINT
+  bool empty() const { return shared_->text.empty(); }
   // The same shared text, not merely an equal one.
-  bool SameAs(const SharedText& other) const { return text_ == other.text_; }
+  bool SameAs(const SharedText& other) const { return shared_ == other.shared_; }
 
-  friend bool operator==(const SharedText& a, TextView b) { return TextView(*a.text_) == b; }
+  friend bool operator==(const SharedText& a, const SharedText& b);
+  friend bool operator==(const SharedText& a, TextView b);
 
  private:
-  static const std::shared_ptr<const Text>& Empty();
-  std::shared_ptr<const Text> text_;
+  struct Shared {
+    explicit Shared(Text t) : text(std::move(t)) {}
+    Text text;
+    mutable std::size_t hash = 0;
+    mutable bool hashed = false;
+    std::size_t Hash() const;
+  };
+  static const std::shared_ptr<const Shared>& Empty();
+  std::shared_ptr<const Shared> shared_;
 };
+
+// Exact comparison: equal length and equal character codes.
+bool SameText(TextView a, TextView b);
 
 }  // namespace quorvel

@@ -92,6 +92,8 @@ void ResetProgramState() {
   Instance().reset();
   ItemCount = 0;
   MaxItems = kDefaultMaxItems;
+  HistoryChanges = 0;
+  ResetClipboardWatcher();
   TrayData = {};
 }
 

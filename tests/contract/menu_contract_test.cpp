@@ -42,7 +42,7 @@ TEST(MenuContract, ShowsVisibleItemsInIndexOrderAndClicksFollowTheirEntry) {
   for (int16_t k : {3, 1, 2}) {
     items.Load(k);
     items.SetCaption(k, Text(1, static_cast<char16_t>(u'a' + k)));
-    items.SetTag(k, Text(1, static_cast<char16_t>(u'A' + k)));
+    items.SetTag(k, SharedText(Text(1, static_cast<char16_t>(u'A' + k))));
   }
   items.SetVisible(0, false);
   items.SetChecked(3, true);

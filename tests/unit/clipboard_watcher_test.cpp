@@ -100,3 +100,57 @@ TEST_F(Watcher, ATextIsRecordedOnceAndTheTipChangesOnce) {
 
 }  // namespace
 }  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+class IdleTick : public ProgramTest {
+ protected:
+  static int Looks() { return fake::state().clipboard.looks; }
+};
+
+TEST_F(IdleTick, LooksAtNothingWhileNeitherClipboardNorHistoryChanges) {
+  Copy(Text(100000, u'x'));
+  fake::TickTimer();  // the tick after a record still looks once
+  int looks = Looks();
+  fake::TickTimer(100);
+  EXPECT_EQ(Looks(), looks);
+  fake::ChangeClipboard();  // the same text copied again
+  fake::TickTimer(3);
+  EXPECT_EQ(Looks(), looks + 2) << "one full tick: has text, get text";
+}
+
+TEST_F(IdleTick, IdlesWithNoTextOrAHyphenToo) {
+  fake::CopyNonText();
+  fake::TickTimer(2);
+  int looks = Looks();
+  fake::TickTimer(10);
+  EXPECT_EQ(Looks(), looks);
+  fake::CopyText(u"-");
+  fake::TickTimer(2);
+  looks = Looks();
+  fake::TickTimer(10);
+  EXPECT_EQ(Looks(), looks);
+}
+
+TEST_F(IdleTick, AFailedReadMakesTheNextTickReadAgain) {
+  fake::CopyText(u"b");
+  fake::state().clipboard.busy = true;
+  fake::TickTimer();
+  EXPECT_EQ(ItemCount, 0);
+  fake::state().clipboard.busy = false;  // released: the content did not change
+  fake::TickTimer();
+  EXPECT_EQ(Texts(), std::vector<Text>{u"b"});
+}
+
+TEST_F(IdleTick, AHistoryChangeMakesTheNextTickLookAgain) {
+  for (const char16_t* t : {u"a", u"b", u"c"}) Copy(t);
+  fake::TickTimer(5);
+  ApplyMaxItems(2);  // drops "c", which is still on the clipboard
+  fake::TickTimer();
+  EXPECT_EQ(Texts(), (std::vector<Text>{u"b", u"c"}));
+  EXPECT_TRUE(frmMain().mnuItemL.Checked(2));
+}
+
+}  // namespace
+}  // namespace quorvel::testing

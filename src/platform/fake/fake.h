@@ -30,6 +30,7 @@ struct ClipboardState {
   bool busy = false;  // another program holds it open
   uint32_t sequence = 1;
   int opens = 0;  // successful and failed attempts to open it, reads and writes alike
+  int looks = 0;  // questions about its content: has text, get text
 };
 
 struct TrayCall {

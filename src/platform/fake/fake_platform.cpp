@@ -82,6 +82,7 @@ void Open() {
 }  // namespace
 
 bool HasText() {
+  ++fake::state().clipboard.looks;
   const fake::ClipboardState& c = fake::state().clipboard;
   if (!c.text.has_value()) return false;
   bool needsOpen = false;
@@ -91,6 +92,7 @@ bool HasText() {
 }
 
 Text GetText() {
+  ++fake::state().clipboard.looks;
   Open();
   const fake::ClipboardState& c = fake::state().clipboard;
   bool needsOpen = false;
