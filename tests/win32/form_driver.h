@@ -1,0 +1,87 @@
+#pragma once
+// Drives open forms in-process as the user and the system would: messages go through the same
+// dialog-manager step as in the program's own loops.
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/forms_win32.h"
+
+namespace quorvel::testing {
+
+inline void PumpOnce() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (win32::TranslateFormMessage(&msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// Pumps until the condition holds or the time is up; the condition's last answer.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    PumpOnce();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+}
+
+inline void PumpFor(int ms) {
+  PumpUntil([] { return false; }, ms);
+}
+
+inline HWND AsHwnd(uint32_t handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
+
+inline std::wstring WindowText(HWND hwnd) {
+  wchar_t text[512] = L"";
+  GetWindowTextW(hwnd, text, 512);
+  return text;
+}
+
+// The child windows of a dialog, in z-order (the dialog manager's tab order).
+inline std::vector<HWND> Children(HWND dialog) {
+  std::vector<HWND> out;
+  for (HWND c = GetWindow(dialog, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+    out.push_back(c);
+  }
+  return out;
+}
+
+inline HWND ChildWithText(HWND dialog, const std::wstring& text) {
+  for (HWND c : Children(dialog)) {
+    if (WindowText(c) == text) return c;
+  }
+  return nullptr;
+}
+
+// A child's rectangle in its dialog's client coordinates, in pixels.
+inline RECT ClientRectOf(HWND child) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// A key as the keyboard delivers it: to the focused window, through the message loop.
+inline void PressKey(WORD key) {
+  HWND focus = GetFocus();
+  PostMessageW(focus, WM_KEYDOWN, key, 1);
+  PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
+  PumpOnce();
+}
+
+inline int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+}  // namespace quorvel::testing
