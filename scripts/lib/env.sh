@@ -40,6 +40,9 @@ qv_wine_session_start() {
   qv_private_display_start
   wineserver -p >/dev/null 2>&1 </dev/null
   wine wineboot >/dev/null 2>&1 </dev/null || true
+  # Without a window manager nobody answers for managed windows: Wine waits 2 s for each one
+  # to be withdrawn when it closes, and nothing draws its frame. Unmanaged, Wine does both itself.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null || true
 }
 
 qv_wine_session_stop() {

@@ -23,7 +23,7 @@ FormSpec AboutSpec() {
           {ControlKind::kLabel, "lblVersion", u"#", 120, 720, 105, 195, 1, kAutoSize},
           {ControlKind::kLabel, "lblCopyright", u"Copyright \u00A9 2025 the Quorvel authors", 120,
            1080, 2475, 435, 2, kWordWrap | kAlignCenter},
-          {ControlKind::kLabel, "lblIdea", u"Idea and code: the Quorvel team", 120, 1680, 2235,
+          {ControlKind::kLabel, "lblIdea", u"Made by the Quorvel team", 120, 1680, 2235,
            195, 3, kAutoSize},
           {ControlKind::kCommandButton, "cmdOK", u"&OK", 120, 2040, 975, 375, 4,
            kDefaultButton | kCancelButton},

@@ -111,6 +111,56 @@ INSTANTIATE_TEST_SUITE_P(
                                 }}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
+struct DragCase {
+  const char* name;
+  const wchar_t* from;  // the control's text; "" for the background
+  DWORD down, up;
+  bool moves;
+  friend void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AboutBoxDrag : public AboutBox, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(AboutBoxDrag, FollowsTheMouseOnlyFromALabelWithTheLeftButton) {
+  HWND dialog = Open();
+  POINT p = {6, 6};  // a corner of the background, away from every control
+  ClientToScreen(dialog, &p);
+  if (*GetParam().from != L'\0') {
+    HWND from = ChildWithText(dialog, GetParam().from);
+    ASSERT_NE(from, nullptr);
+    p = CentreOf(from);
+  }
+  RECT before;
+  GetWindowRect(dialog, &before);
+  std::vector<MouseStep> gesture = {{p, 0}, {p, GetParam().down}};
+  for (int step = 1; step <= 4; ++step) gesture.push_back({{p.x + 10 * step, p.y + 8 * step}, 0});
+  gesture.push_back({{p.x + 40, p.y + 32}, GetParam().up});
+  PlayMouse(gesture);
+  ASSERT_TRUE(IsWindow(dialog)) << "the button was not clicked: it was released elsewhere";
+  RECT after;
+  GetWindowRect(dialog, &after);
+  if (GetParam().moves) {
+    // The loop starts at the first move with the button held, one step after the press.
+    EXPECT_EQ(after.left - before.left, 30);
+    EXPECT_EQ(after.top - before.top, 24);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+  } else {
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, AboutBoxDrag,
+    ::testing::Values(
+        DragCase{"BackgroundLeft", L"", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, true},
+        DragCase{"LabelLeft", L"Version 1.0.7", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, true},
+        DragCase{"NameLeft", L"Quorvel", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, true},
+        DragCase{"LabelRight", L"Version 1.0.7", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP,
+                 false},
+        DragCase{"ButtonLeft", L"&OK", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, false}),
+    [](const ::testing::TestParamInfo<DragCase>& info) { return info.param.name; });
+
 TEST_F(AboutBox, ASecondShowKeepsTheSameWindow) {
   HWND dialog = Open();
   EXPECT_EQ(Open(), dialog);

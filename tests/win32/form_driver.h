@@ -77,6 +77,51 @@ inline void PressKey(WORD key) {
   PumpOnce();
 }
 
+// The mouse as the hardware moves it: to a screen point, with button changes there.
+inline void MouseAt(POINT p, DWORD buttons = 0) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = MulDiv(p.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  in.mi.dy = MulDiv(p.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
+  SendInput(1, &in, sizeof(in));
+}
+
+// Plays mouse steps one at a time from a timer, so that each step arrives after the previous one
+// has been handled, also inside a nested loop such as the system's window move loop (the queue
+// would otherwise merge the moves into one). Returns when all steps have been played.
+struct MouseStep {
+  POINT at;
+  DWORD buttons;
+};
+
+struct MousePlayer {
+  static inline const std::vector<MouseStep>* playing = nullptr;
+  static inline std::size_t next = 0;
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (playing != nullptr && next < playing->size()) {
+      MouseAt((*playing)[next].at, (*playing)[next].buttons);
+      ++next;
+    }
+  }
+};
+
+inline void PlayMouse(const std::vector<MouseStep>& steps, int intervalMs = 30) {
+  MousePlayer::playing = &steps;
+  MousePlayer::next = 0;
+  UINT_PTR timer = SetTimer(nullptr, 0, static_cast<UINT>(intervalMs), MousePlayer::Tick);
+  PumpUntil([&] { return MousePlayer::next >= steps.size(); }, 5000);
+  PumpFor(2 * intervalMs);
+  KillTimer(nullptr, timer);
+  MousePlayer::playing = nullptr;
+}
+
+inline POINT CentreOf(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
 inline int ScreenDpi() {
   HDC screen = GetDC(nullptr);
   int dpi = GetDeviceCaps(screen, LOGPIXELSX);

@@ -101,7 +101,7 @@ class Win32FormWindow : public FormWindow {
       DLGTEMPLATE dialog;
       WORD menu, windowClass, title;
     } empty = {};
-    empty.dialog.style = WS_POPUP | DS_MODALFRAME | (titleBar ? WS_CAPTION : 0) |
+    empty.dialog.style = WS_POPUP | WS_DLGFRAME | DS_MODALFRAME | (titleBar ? WS_CAPTION : 0) |
                          (spec.controlBox ? WS_SYSMENU : 0);
     dialog_.reset(CreateDialogIndirectParamW(win32::Instance(), &empty.dialog, HiddenOwner(),
                                              DialogProc, reinterpret_cast<LPARAM>(this)));
