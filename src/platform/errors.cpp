@@ -13,6 +13,7 @@ std::string DescriptionOf(int number) {
     case kErrOverflow: return "Overflow";
     case kErrTypeMismatch: return "Type mismatch";
     case kErrFileNotFound: return "File not found";
+    case kErrDiskNotReady: return "Disk not ready";
     case kErrElementNotLoaded: return "Menu element does not exist";
     case kErrElementLoaded: return "Menu element already loaded";
     case kErrCannotUnloadElementZero: return "Can't unload the menu element defined at design";

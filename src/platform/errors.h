@@ -12,6 +12,7 @@ enum ErrorNumber : int {
   kErrOverflow = 6,
   kErrTypeMismatch = 13,
   kErrFileNotFound = 53,
+  kErrDiskNotReady = 71,
   kErrElementNotLoaded = 340,
   kErrElementLoaded = 360,
   kErrCannotUnloadElementZero = 362,

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/file_system_fake.h"
+#include "platform/fake/registry_fake.h"
 #include "platform/forms.h"
 #include "platform/host_window.h"
 #include "platform/menu.h"
@@ -81,6 +83,8 @@ struct State {
   HostWindow::Impl* hostWindow = nullptr;
   uint32_t nextHandle = 0x100;
   std::vector<std::string> events;  // a log of what happened in order, where order matters
+  Registry registry;
+  FileSystem files;  // with the program's own file in it
   // Forms: runs inside each modal Show, while the form is open, and must close it. The window
   // calls the program makes, and the version resource it reads.
   std::function<void(Form&)> whileModal;

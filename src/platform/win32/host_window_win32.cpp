@@ -184,8 +184,9 @@ void PopupMenu(const Menu& menu) {
   }
   POINT at = {};
   GetCursorPos(&at);
-  // Without the foreground the menu would not close when the user clicks elsewhere, and without
-  // the WM_NULL after it a second pop-up would close at once (a long-standing shell quirk).
+  // A pop-up menu closes when the user clicks elsewhere only if its owner is the foreground
+  // window; the WM_NULL posted after it lets that switch finish before the next menu, the
+  // documented way for notification-area menus.
   SetForegroundWindow(g_host);
   UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
       popup.get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, at.x, at.y,

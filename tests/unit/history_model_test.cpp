@@ -1,0 +1,187 @@
+// The history list and the poll driven side by side with a small reference model, by random
+// steps of the clipboard and the user. The model is written from the rules, independently of
+// the code: a list of texts, the maximum, which entry is checked, the tip.
+//
+// QUORVEL_MODEL_STEPS and QUORVEL_MODEL_SEED set the run's length and seed, e.g.
+//   QUORVEL_MODEL_STEPS=1000000 build/native/tests/unit/unit_tests --gtest_filter='HistoryModel*'
+#include <cstdlib>
+#include <random>
+
+#include "history/clipboard_watcher.h"
+#include "platform/clipboard.h"
+#include "unit/program_fixture.h"
+
+namespace quorvel::testing {
+namespace {
+
+struct Model {
+  std::vector<Text> texts;  // oldest first
+  std::vector<bool> checked;
+  int maxItems = 25;
+  bool placeholderVisible = true;
+  bool placeholderChecked = false;
+  Text tip = u"Quorvel";
+
+  static Text TrimSpaces(const Text& t) {
+    std::size_t a = t.find_first_not_of(u' ');
+    if (a == Text::npos) return Text();
+    return t.substr(a, t.find_last_not_of(u' ') - a + 1);
+  }
+  static Text Caption(const Text& t) {
+    Text doubled;
+    for (char16_t c : TrimSpaces(t)) {
+      doubled += c;
+      if (c == u'&') doubled += c;
+    }
+    return doubled.substr(0, 50);
+  }
+  static Text Tip(const Text& t) { return TrimSpaces(t).substr(0, 50); }
+
+  void SetNewestCheck(bool on) {
+    if (texts.empty()) {
+      placeholderChecked = on;
+    } else {
+      checked.back() = on;
+    }
+  }
+
+  void Record(const Text& t) {
+    if (t == u"-") return;
+    SetNewestCheck(false);
+    auto it = std::find(texts.begin(), texts.end(), t);
+    if (it != texts.end()) {
+      checked.erase(checked.begin() + (it - texts.begin()));
+      texts.erase(it);
+    } else if (static_cast<int>(texts.size()) == maxItems) {
+      texts.erase(texts.begin());
+      checked.erase(checked.begin());
+    }
+    texts.push_back(t);
+    checked.push_back(true);
+    tip = Tip(t);
+    placeholderVisible = false;
+  }
+
+  // One tick; `text` is nullopt when the clipboard offers no text.
+  void Tick(const std::optional<Text>& text) {
+    if (!text) return SetNewestCheck(false);
+    const Text newest = texts.empty() ? Text() : texts.back();
+    if (*text != newest && !text->empty()) return Record(*text);
+    if (*text == newest) SetNewestCheck(true);
+  }
+
+  void ApplyMax(int n) {
+    if (static_cast<int>(texts.size()) > n) {
+      texts.resize(static_cast<std::size_t>(n));
+      checked.resize(static_cast<std::size_t>(n));
+    }
+    maxItems = n;
+  }
+};
+
+std::string Check(const Model& m) {
+  const MenuItemArray& items = frmMain().mnuItemL;
+  if (ItemCount != static_cast<int>(m.texts.size())) {
+    return "ItemCount " + std::to_string(ItemCount) + " != " + std::to_string(m.texts.size());
+  }
+  if (MaxItems != m.maxItems) return "MaxItems";
+  if (items.elements().size() != m.texts.size() + 1) return "loaded elements";
+  if (items.Visible(0) != m.placeholderVisible) return "placeholder visible";
+  if (items.Checked(0) != m.placeholderChecked) return "placeholder checked";
+  for (std::size_t i = 0; i < m.texts.size(); ++i) {
+    int16_t k = static_cast<int16_t>(i + 1);
+    if (!(items.Tag(k) == m.texts[i])) return "tag of " + std::to_string(k);
+    if (items.Caption(k) != Model::Caption(m.texts[i])) return "caption of " + std::to_string(k);
+    if (items.Checked(k) != m.checked[i]) return "check of " + std::to_string(k);
+    if (!items.Visible(k) || !items.Enabled(k)) return "state of " + std::to_string(k);
+  }
+  std::string field(TrayData.szTip, sizeof TrayData.szTip);
+  // The tray record carries the tip in the code page: what the code page lacks shows as "?".
+  if (field.substr(0, field.find('\0')) != ToAnsi(m.tip)) return "tip";
+  return "";
+}
+
+uint64_t EnvOr(const char* name, uint64_t fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
+class HistoryModel : public ProgramTest {};
+
+TEST_F(HistoryModel, RandomStepsNeverDiverge) {
+  const uint64_t seed = EnvOr("QUORVEL_MODEL_SEED", 20261213);
+  const uint64_t steps = EnvOr("QUORVEL_MODEL_STEPS", 10000);
+  std::mt19937_64 rng(seed);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+
+  // A small pool makes repeats, moves and case twins frequent.
+  std::vector<Text> pool = {u"a", u"A", u" a ", u"a&b", u"&&", u"- ", u" - ", u"\ttab",
+                            u"line\r\nbreak", u"👋🏽", u"你好", Text(60, u'w'), Text(49, u'v') + u"&x"};
+  for (int i = 0; i < 12; ++i) pool.push_back(u"text " + FromUtf8(std::to_string(i)));
+  const char* markers[] = {"Clipboard Viewer Ignore", "ExcludeClipboardContentFromMonitorProcessing",
+                           "CanIncludeInClipboardHistory", "CanUploadToCloudClipboard"};
+
+  Model model;
+  model.maxItems = MaxItems;
+  std::optional<Text> clip;  // what the model's clipboard offers
+  std::string last;
+  for (uint64_t step = 0; step < steps; ++step) {
+    switch (pick(12)) {
+      case 0: case 1: clip = pool[pick(pool.size())]; fake::CopyText(*clip); break;
+      case 2: if (!model.texts.empty()) { clip = model.texts.back(); fake::CopyText(*clip); } break;
+      case 3: if (!model.texts.empty()) { clip = model.texts[pick(model.texts.size())]; fake::CopyText(*clip); } break;
+      case 4: clip = pick(2) ? Text() : Text(1 + pick(3), u' '); fake::CopyText(*clip); break;
+      case 5: clip = Text(u"-"); fake::CopyText(*clip); break;
+      case 6: clip.reset(); fake::CopyNonText(); break;
+      case 7: {  // another program writes while the tick reads: the read fails this time
+        Text t = pool[pick(pool.size())];
+        fake::CopyText(t);
+        fake::state().clipboard.busy = true;
+        fake::TickTimer();
+        model.Tick(Text());
+        fake::state().clipboard.busy = false;
+        clip = t;
+        break;
+      }
+      case 8: {
+        const char* marker = markers[pick(4)];
+        bool dword = std::string(marker).rfind("Can", 0) == 0;
+        fake::CopyText(pool[pick(pool.size())]);
+        fake::MarkClipboard(marker, dword ? std::optional<uint32_t>(0) : std::nullopt);
+        clip.reset();
+        break;
+      }
+      case 9:
+        if (!model.texts.empty()) {
+          std::size_t i = pick(model.texts.size());
+          mnuItemL_Click(static_cast<int16_t>(i + 1));
+          clip = model.texts[i];
+        }
+        break;
+      case 10: {
+        int n = 1 + static_cast<int>(pick(pick(4) == 0 ? 100 : 8));
+        ApplyMaxItems(static_cast<int16_t>(n));
+        model.ApplyMax(n);
+        break;
+      }
+      default: break;  // a tick with nothing new
+    }
+    fake::TickTimer();
+    model.Tick(clip);
+    last = Check(model);
+    if (!last.empty()) {
+      FAIL() << "diverged at step " << step << " of seed " << seed << ": " << last;
+    }
+    const MenuItemArray& items = frmMain().mnuItemL;
+    int checks = 0;
+    for (const auto& [k, p] : items.elements()) checks += p.checked ? 1 : 0;
+    if (checks > 1 || ItemCount > MaxItems) {
+      FAIL() << "invariant broken at step " << step << " of seed " << seed;
+    }
+  }
+  std::printf("model: %llu steps of seed %llu, no divergence\n",
+              static_cast<unsigned long long>(steps), static_cast<unsigned long long>(seed));
+}
+
+}  // namespace
+}  // namespace quorvel::testing
