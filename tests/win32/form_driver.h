@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,54 @@ inline POINT CentreOf(HWND hwnd) {
   RECT r;
   GetWindowRect(hwnd, &r);
   return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Runs once from a timer of this thread, inside whatever message loop is running by then: the
+// way a test acts while a modal form or a message box holds the thread.
+struct OneShot {
+  static inline std::map<UINT_PTR, std::function<void()>> pending;
+  static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    auto it = pending.find(id);
+    if (it == pending.end()) return;
+    std::function<void()> run = std::move(it->second);
+    pending.erase(it);
+    run();
+  }
+};
+
+inline UINT_PTR Soon(std::function<void()> run, UINT ms = 20) {
+  UINT_PTR id = SetTimer(nullptr, 0, ms, OneShot::Fire);
+  OneShot::pending[id] = std::move(run);
+  return id;
+}
+
+inline void Cancel(UINT_PTR id) {
+  KillTimer(nullptr, id);
+  OneShot::pending.erase(id);
+}
+
+// The message box of this thread that is open, if any.
+struct MessageBoxSearch {
+  HWND besides;
+  HWND found = nullptr;
+  static BOOL CALLBACK Visit(HWND hwnd, LPARAM lp) {
+    auto* s = reinterpret_cast<MessageBoxSearch*>(lp);
+    wchar_t cls[16] = L"";
+    GetClassNameW(hwnd, cls, 16);
+    if (hwnd != s->besides && IsWindowVisible(hwnd) && std::wstring(cls) == L"#32770") {
+      s->found = hwnd;
+      return FALSE;
+    }
+    return TRUE;
+  }
+};
+
+inline HWND OpenMessageBox(HWND besides) {
+  MessageBoxSearch search{besides};
+  EnumThreadWindows(GetCurrentThreadId(), MessageBoxSearch::Visit,
+                    reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 inline int ScreenDpi() {

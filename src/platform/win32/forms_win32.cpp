@@ -441,7 +441,16 @@ std::unique_ptr<FormWindow> CreateFormWindow(Form& form) {
   return std::make_unique<Win32FormWindow>(form);
 }
 
+std::vector<HWND>& ModalForms() {
+  static std::vector<HWND> forms;
+  return forms;
+}
+
 void RunModalLoop(const Form& form) {
+  struct Entered {
+    explicit Entered(HWND hwnd) { ModalForms().push_back(hwnd); }
+    ~Entered() { ModalForms().pop_back(); }
+  } entered(Hwnd(form.Window()->Handle()));
   MSG msg;
   while (form.Visible()) {
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -457,6 +466,8 @@ void RunModalLoop(const Form& form) {
 }
 
 namespace win32 {
+HWND ModalFormWindow() { return ModalForms().empty() ? nullptr : ModalForms().back(); }
+
 bool TranslateFormMessage(MSG* msg) {
   if (msg->hwnd == nullptr) return false;
   HWND root = GetAncestor(msg->hwnd, GA_ROOT);

@@ -9,4 +9,7 @@ namespace quorvel::win32 {
 // Enter, Escape and access keys; true when the message has been handled so.
 bool TranslateFormMessage(MSG* msg);
 
+// The window of the innermost form shown modal, or null.
+HWND ModalFormWindow();
+
 }  // namespace quorvel::win32
