@@ -77,8 +77,9 @@ class OptionsDialog : public ::testing::Test {
 
 struct Placed {
   const wchar_t* text;
-  LONG left, top, width, height;  // pixels; width 0 for a label that sizes itself
+  LONG left, top, width, height;  // pixels; 0 by 0 for a label that sizes itself to its caption
   bool enabled;
+  LONG stopsBefore = 0;  // a self-sizing label's neighbour or its frame's edge
 };
 
 TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
@@ -99,8 +100,8 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
         {L"25", 136, 192, 25, 13, true},
         {L"&OK", 16, 216, 65, 25, true},
         {L"&Cancel", 104, 216, 65, 25, true},
-        {L"K", 152, 80, 0, 13, false},
-        {L"Maximum number of items:", 8, 192, 0, 13, true},
+        {L"K", 152, 80, 0, 0, false, 177},
+        {L"Maximum number of items:", 8, 192, 0, 0, true, 136},
     };
     ASSERT_EQ(children.size(), std::size(expected));
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -110,8 +111,13 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
       RECT r = ClientRectOf(children[i]);
       EXPECT_EQ(r.left, p.left);
       EXPECT_EQ(r.top, p.top);
-      if (p.width > 0) EXPECT_EQ(r.right - r.left, p.width);
-      EXPECT_EQ(r.bottom - r.top, p.height);
+      if (p.width > 0) {
+        EXPECT_EQ(r.right - r.left, p.width);
+        EXPECT_EQ(r.bottom - r.top, p.height);
+      } else {
+        EXPECT_LT(r.right, p.stopsBefore) << "a self-sizing label stops short of its neighbour";
+        EXPECT_GT(r.right - r.left, 0);
+      }
       EXPECT_EQ(IsWindowEnabled(children[i]) != FALSE, p.enabled);
     }
     RECT client;

@@ -115,7 +115,7 @@ class Win32FormWindow : public FormWindow {
     SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    dialogFont_ = CreateFontFor(FontSpec{});
+    dialogFont_ = FittingDialogFont();
     SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_.get()), FALSE);
     CreateControls();
   }
@@ -243,6 +243,79 @@ class Win32FormWindow : public FormWindow {
       if (all[i].get() == &control) return i;
     }
     throw std::logic_error("a control of another form");
+  }
+
+  // The system's dialog font, a pixel smaller at a time (three at most) until every caption fits
+  // the place its table gives it. The tables were laid out for a narrower font than today's
+  // systems use, and a caption cut short looks broken where a slightly smaller one does not.
+  win32::OwnedGdiObject FittingDialogFont() {
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    LOGFONTW font = metrics.lfMessageFont;
+    const LONG size = std::labs(font.lfHeight);
+    const LONG sign = font.lfHeight < 0 ? -1 : 1;
+    HDC dc = GetDC(nullptr);
+    win32::OwnedGdiObject chosen;
+    for (LONG height = size; height >= size - 3 && height > 0; --height) {
+      font.lfHeight = sign * height;
+      chosen.reset(CreateFontIndirectW(&font));
+      HGDIOBJ old = SelectObject(dc, chosen.get());
+      bool fits = CaptionsFit(dc);
+      SelectObject(dc, old);
+      if (fits) break;
+    }
+    ReleaseDC(nullptr, dc);
+    return chosen;
+  }
+
+  bool CaptionsFit(HDC dc) {
+    for (const auto& owned : form_.Controls()) {
+      const Control& c = *owned;
+      const ControlSpec& spec = c.Spec();
+      if (!spec.font.name.empty() || spec.font.points > 0 || spec.font.bold) continue;
+      if (spec.kind == ControlKind::kTextBox || c.Caption().empty()) continue;
+      RECT place = PixelRect(c);
+      RECT text = {0, 0, place.right - place.left, 0};
+      UINT format = DT_CALCRECT | ((spec.flags & kWordWrap) ? DT_WORDBREAK : DT_SINGLELINE);
+      DrawTextW(dc, win32::Wide(c.Caption()), -1, &text, format);
+      LONG room = place.right - place.left;
+      LONG need = text.right;
+      switch (spec.kind) {
+        case ControlKind::kCheckBox: need += GetSystemMetrics(SM_CXMENUCHECK) + 4; break;
+        case ControlKind::kCommandButton: need += 8; break;
+        case ControlKind::kFrame: need += 16; break;
+        case ControlKind::kLabel:
+          if (spec.flags & kWordWrap) {
+            room = place.bottom - place.top;
+            need = text.bottom;
+          } else if (spec.flags & kAutoSize) {
+            room = RoomToTheRight(c, place);
+          }
+          break;
+        case ControlKind::kTextBox: break;
+      }
+      if (need > room) return false;
+    }
+    return true;
+  }
+
+  // How wide a self-sizing label may grow before it runs into the next control on its row or
+  // out of its frame or form.
+  LONG RoomToTheRight(const Control& label, const RECT& place) {
+    RECT client;
+    GetClientRect(dialog_.get(), &client);
+    LONG limit = client.right;
+    Control* frame = form_.Container(label);
+    if (frame != nullptr) limit = std::min(limit, PixelRect(*frame).right - 2);
+    for (const auto& other : form_.Controls()) {
+      if (other.get() == &label || other.get() == frame) continue;
+      RECT r = PixelRect(*other);
+      if (r.top < place.bottom && r.bottom > place.top && r.left >= place.left) {
+        limit = std::min(limit, r.left - 2);
+      }
+    }
+    return limit - place.left;
   }
 
   // Table indices in tab order: the dialog manager's tab order is the order of creation.
