@@ -31,6 +31,7 @@ class FormWindow {
   virtual double Width() const = 0;
   virtual double Height() const = 0;
   virtual uint32_t Handle() const = 0;
+  virtual uint32_t ControlHandle(const Control& control) const = 0;
 };
 
 // Defined by each backend: builds the window and its controls from the form's loaded controls.

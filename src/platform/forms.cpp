@@ -85,6 +85,11 @@ void Control::Move(double left, double top, double width, double height) {
   if (FormWindow* window = parent_.Window()) window->Changed(*this, ControlChange::kPlace);
 }
 
+uint32_t Control::hWnd() {
+  parent_.Load();
+  return parent_.Window()->ControlHandle(*this);
+}
+
 void Control::FitToCaption() {
   if (spec_.kind != ControlKind::kLabel || (spec_.flags & kAutoSize) == 0) return;
   FormWindow* window = parent_.Window();

@@ -153,6 +153,8 @@ class Control : public NamedProperties {
   double Width() const { return width_; }
   double Height() const { return height_; }
   void Move(double left, double top, double width, double height);
+  // The control's own window; loads the form first.
+  uint32_t hWnd();
 
   PropertyValue GetProperty(std::string_view name) override;
   void LetProperty(std::string_view name, const PropertyValue& value) override;

@@ -39,7 +39,9 @@ std::size_t ShownLength(TextView caption) {
 class FakeFormWindow : public FormWindow {
  public:
   explicit FakeFormWindow(Form& form) : form_(form) {
-    window_.handle = fake::state().nextHandle++;
+    // The form's handle, then one for each control.
+    window_.handle = fake::state().nextHandle;
+    fake::state().nextHandle += 1 + static_cast<uint32_t>(form.Controls().size());
     bool titleBar = form.Spec().controlBox || !form.Spec().caption.empty();
     window_.width = form.Spec().scaleWidth + 2 * kBorderTwips;
     window_.height = form.Spec().scaleHeight + 2 * kBorderTwips + (titleBar ? kTitleBarTwips : 0);
@@ -81,6 +83,13 @@ class FakeFormWindow : public FormWindow {
   double Width() const override { return window_.width; }
   double Height() const override { return window_.height; }
   uint32_t Handle() const override { return window_.handle; }
+  uint32_t ControlHandle(const Control& control) const override {
+    const auto& all = form_.Controls();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (all[i].get() == &control) return window_.handle + 1 + static_cast<uint32_t>(i);
+    }
+    throw std::logic_error("a control of another form");
+  }
 
   fake::FakeWindow window_;
 
@@ -157,13 +166,7 @@ void Type(Form& form, std::string_view name, TextView text) {
 
 void PressEnter(Form& form) {
   if (!form.Visible()) throw std::logic_error("the form " + form.Name() + " is not shown");
-  // Enter on a focused button presses that button; elsewhere it presses the default button.
-  Control* target = nullptr;
-  const std::string& focus = Fake(form).window_.focus;
-  for (auto& c : form.Controls()) {
-    if (c->Name() == focus && c->Kind() == ControlKind::kCommandButton) target = c.get();
-  }
-  if (target == nullptr) target = form.DefaultButton();
+  Control* target = form.DefaultButton();
   if (target == nullptr) return;
   app::DispatchEvent([&form, target] { form.RaiseClick(*target); });
 }

@@ -229,6 +229,9 @@ class Win32FormWindow : public FormWindow {
   uint32_t Handle() const override {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dialog_.get()));
   }
+  uint32_t ControlHandle(const Control& control) const override {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(controls_[IndexOf(control)]));
+  }
 
  private:
   RECT Outer() const {
