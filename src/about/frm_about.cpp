@@ -14,6 +14,7 @@ void cmdOK_Click();
 
 FormSpec AboutSpec() {
   // Every Left is 120 at design; Form_Load centres them.
+  // clang-format off
   return FormSpec{
       "frmAbout", u"", 2820, 2595, /*controlBox=*/false,
       {
@@ -21,13 +22,14 @@ FormSpec AboutSpec() {
           {ControlKind::kLabel, "lblName", u"Quorvel", 120, 240, 1950, 360, 0, kAutoSize, {}, 0,
            FontSpec{u"Arial", 15.75f, true}},
           {ControlKind::kLabel, "lblVersion", u"#", 120, 720, 105, 195, 1, kAutoSize},
-          {ControlKind::kLabel, "lblCopyright", u"Copyright \u00A9 2025\r\nThe Quorvel authors", 120,
-           1080, 2475, 435, 2, kWordWrap | kAlignCenter},
-          {ControlKind::kLabel, "lblIdea", u"Made by the Quorvel team", 120, 1680, 2235,
-           195, 3, kAutoSize},
+          {ControlKind::kLabel, "lblCopyright", u"Copyright \u00A9 2025\r\nThe Quorvel authors",
+           120, 1080, 2475, 435, 2, kWordWrap | kAlignCenter},
+          {ControlKind::kLabel, "lblIdea", u"Made by the Quorvel team", 120, 1680, 2235, 195, 3,
+           kAutoSize},
           {ControlKind::kCommandButton, "cmdOK", u"&OK", 120, 2040, 975, 375, 4,
            kDefaultButton | kCancelButton},
       }};
+  // clang-format on
 }
 
 FormEvents AboutEvents() {
@@ -46,8 +48,8 @@ Text Decimal(int32_t n) { return FromUtf8(std::to_string(n)); }
 
 void Form_Load() {
   Form& form = frmAbout();
-  form["lblVersion"].SetCaption(u"Version " + Decimal(app::Major()) + u"." +
-                                Decimal(app::Minor()) + u"." + Decimal(app::Revision()));
+  form["lblVersion"].SetCaption(u"Version " + Decimal(app::Major()) + u"." + Decimal(app::Minor()) +
+                                u"." + Decimal(app::Revision()));
   // After the caption: the self-sizing label is centred at its final width.
   for (const char* name : {"lblName", "lblVersion", "lblCopyright", "lblIdea", "cmdOK"}) {
     CenterHorizontally(form[name]);

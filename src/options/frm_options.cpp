@@ -21,6 +21,7 @@ void cmdCancel_Click();
 FormSpec OptionsSpec() {
   // The Images group and the numbering option belong to features the program does not have:
   // present, disabled, and touched by no code.
+  // clang-format off
   return FormSpec{
       "frmOptions", u"Options", 2820, 3750, /*controlBox=*/true,
       {
@@ -48,6 +49,7 @@ FormSpec OptionsSpec() {
           {ControlKind::kCommandButton, "cmdCancel", u"&Cancel", 1560, 3240, 975, 375, 10,
            kCancelButton},
       }};
+  // clang-format on
 }
 
 FormEvents OptionsEvents() {

@@ -136,7 +136,9 @@ Form::~Form() { Discard(); }
 void Form::Load() {
   if (loaded_) return;
   controls_.clear();
-  for (const ControlSpec& c : spec_.controls) controls_.push_back(std::make_unique<Control>(*this, c));
+  for (const ControlSpec& c : spec_.controls) {
+    controls_.push_back(std::make_unique<Control>(*this, c));
+  }
   loaded_ = true;
   shownSinceLoad_ = false;
   Loaded().push_back(this);
@@ -234,8 +236,8 @@ PropertyValue Form::GetProperty(std::string_view name) {
 }
 
 void Form::LetProperty(std::string_view name, const PropertyValue& /*value*/) {
-  static constexpr std::string_view kKnown[] = {"Name",  "Caption", "ScaleWidth", "ScaleHeight",
-                                                "Left",  "Top",     "Width",      "Height",
+  static constexpr std::string_view kKnown[] = {"Name",    "Caption", "ScaleWidth", "ScaleHeight",
+                                                "Left",    "Top",     "Width",      "Height",
                                                 "Visible", "hWnd"};
   // The program never moves or retitles a form: its table and the centring decide.
   if (std::find(std::begin(kKnown), std::end(kKnown), name) != std::end(kKnown)) {

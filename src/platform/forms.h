@@ -32,10 +32,10 @@ class NamedProperties;
 // What a property reached by name gives or takes: a number, a Boolean, a text or an object.
 class PropertyValue {
  public:
-  PropertyValue(double number) : value_(number) {}              // NOLINT
-  PropertyValue(bool flag) : value_(flag) {}                    // NOLINT
-  PropertyValue(Text text) : value_(std::move(text)) {}         // NOLINT
-  PropertyValue(NamedProperties& object) : value_(&object) {}   // NOLINT
+  PropertyValue(double number) : value_(number) {}             // NOLINT
+  PropertyValue(bool flag) : value_(flag) {}                   // NOLINT
+  PropertyValue(Text text) : value_(std::move(text)) {}        // NOLINT
+  PropertyValue(NamedProperties& object) : value_(&object) {}  // NOLINT
 
   // Each fails with kErrTypeMismatch for a value of another kind; a Boolean reads as the
   // number -1 or 0.

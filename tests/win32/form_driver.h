@@ -38,7 +38,9 @@ inline void PumpFor(int ms) {
   PumpUntil([] { return false; }, ms);
 }
 
-inline HWND AsHwnd(uint32_t handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
+inline HWND AsHwnd(uint32_t handle) {
+  return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
+}
 
 inline std::wstring WindowText(HWND hwnd) {
   wchar_t text[512] = L"";

@@ -15,7 +15,7 @@ namespace quorvel {
 
 namespace {
 constexpr double kTwipsPerPixel = 15;
-constexpr double kBorderTwips = 3 * kTwipsPerPixel;    // each side of a fixed dialog border
+constexpr double kBorderTwips = 3 * kTwipsPerPixel;  // each side of a fixed dialog border
 constexpr double kTitleBarTwips = 18 * kTwipsPerPixel;
 constexpr float kDialogFontPoints = 8;
 

@@ -14,9 +14,9 @@
 
 #include "platform/app.h"
 #include "platform/form_window.h"
-#include "platform/window_messages.h"
 #include "platform/win32/forms_win32.h"
 #include "platform/win32/handles.h"
+#include "platform/window_messages.h"
 
 namespace quorvel {
 
@@ -65,7 +65,8 @@ win32::OwnedGdiObject CreateFontFor(const FontSpec& spec) {
     font.lfCharSet = DEFAULT_CHARSET;
   }
   if (spec.points > 0) {
-    font.lfHeight = -static_cast<LONG>(std::lround(spec.points * 1440.0f / TwipsPerPixelY() / 72.0f));
+    font.lfHeight =
+        -static_cast<LONG>(std::lround(spec.points * 1440.0f / TwipsPerPixelY() / 72.0f));
     font.lfWidth = 0;
   }
   if (spec.bold) font.lfWeight = FW_BOLD;
@@ -285,9 +286,15 @@ class Win32FormWindow : public FormWindow {
       LONG room = place.right - place.left;
       LONG need = text.right;
       switch (spec.kind) {
-        case ControlKind::kCheckBox: need += GetSystemMetrics(SM_CXMENUCHECK) + 4; break;
-        case ControlKind::kCommandButton: need += 8; break;
-        case ControlKind::kFrame: need += 16; break;
+        case ControlKind::kCheckBox:
+          need += GetSystemMetrics(SM_CXMENUCHECK) + 4;
+          break;
+        case ControlKind::kCommandButton:
+          need += 8;
+          break;
+        case ControlKind::kFrame:
+          need += 16;
+          break;
         case ControlKind::kLabel:
           if (spec.flags & kWordWrap) {
             room = place.bottom - place.top;
@@ -296,7 +303,8 @@ class Win32FormWindow : public FormWindow {
             room = RoomToTheRight(c, place);
           }
           break;
-        case ControlKind::kTextBox: break;
+        case ControlKind::kTextBox:
+          break;
       }
       if (need > room) return false;
     }
@@ -365,9 +373,9 @@ class Win32FormWindow : public FormWindow {
         case ControlKind::kLabel:
           // SS_NOTIFY: a plain static lets the mouse through to the form, and a label has mouse
           // events of its own.
-          style |= SS_NOTIFY | ((spec.flags & kAlignCenter)  ? SS_CENTER
-                                : (spec.flags & kWordWrap) ? SS_LEFT
-                                                           : SS_LEFTNOWORDWRAP);
+          style |= SS_NOTIFY | ((spec.flags & kAlignCenter) ? SS_CENTER
+                                : (spec.flags & kWordWrap)  ? SS_LEFT
+                                                            : SS_LEFTNOWORDWRAP);
           break;
         case ControlKind::kCommandButton:
           windowClass = L"BUTTON";
@@ -392,10 +400,11 @@ class Win32FormWindow : public FormWindow {
       if (!form_.TakesInput(c)) style |= WS_DISABLED;
       Text caption = spec.kind == ControlKind::kTextBox ? c.GetText() : c.Caption();
       RECT r = PixelRect(c);
-      HWND hwnd = CreateWindowExW(exStyle, windowClass, win32::Wide(caption), style, r.left, r.top,
-                                  r.right - r.left, r.bottom - r.top, dialog_.get(),
-                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kFirstControlId + i)),
-                                  win32::Instance(), nullptr);
+      HWND hwnd =
+          CreateWindowExW(exStyle, windowClass, win32::Wide(caption), style, r.left, r.top,
+                          r.right - r.left, r.bottom - r.top, dialog_.get(),
+                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kFirstControlId + i)),
+                          win32::Instance(), nullptr);
       if (hwnd == nullptr) throw std::runtime_error("cannot create the control " + spec.name);
       controls_[i] = hwnd;
       HGDIOBJ font = dialogFont_.get();
@@ -456,7 +465,8 @@ class Win32FormWindow : public FormWindow {
           } else if (code == BN_CLICKED && (c->Kind() == ControlKind::kCommandButton ||
                                             c->Kind() == ControlKind::kCheckBox)) {
             if (c->Kind() == ControlKind::kCheckBox) {
-              bool checked = SendMessageW(reinterpret_cast<HWND>(lp), BM_GETCHECK, 0, 0) == BST_CHECKED;
+              bool checked =
+                  SendMessageW(reinterpret_cast<HWND>(lp), BM_GETCHECK, 0, 0) == BST_CHECKED;
               c->UserSetValue(checked ? kChecked : kUnchecked);
             }
             target = c;
@@ -475,9 +485,8 @@ class Win32FormWindow : public FormWindow {
         int16_t shift = ShiftOf(wp);
         float x = static_cast<float>(static_cast<short>(LOWORD(lp))) * app::TwipsPerPixelX();
         float y = static_cast<float>(static_cast<short>(HIWORD(lp))) * TwipsPerPixelY();
-        app::DispatchEvent([&form, button, shift, x, y] {
-          form.RaiseMouseMove(nullptr, button, shift, x, y);
-        });
+        app::DispatchEvent(
+            [&form, button, shift, x, y] { form.RaiseMouseMove(nullptr, button, shift, x, y); });
         return TRUE;
       }
       default:
@@ -490,15 +499,13 @@ class Win32FormWindow : public FormWindow {
     if (msg == WM_MOUSEMOVE) {
       auto* self = reinterpret_cast<Win32FormWindow*>(data);
       Form& form = self->form_;
-      Control* label =
-          self->ControlById(static_cast<UINT>(GetDlgCtrlID(hwnd)));
+      Control* label = self->ControlById(static_cast<UINT>(GetDlgCtrlID(hwnd)));
       int16_t button = ButtonsOf(wp);
       int16_t shift = ShiftOf(wp);
       float x = static_cast<float>(static_cast<short>(LOWORD(lp))) * app::TwipsPerPixelX();
       float y = static_cast<float>(static_cast<short>(HIWORD(lp))) * TwipsPerPixelY();
-      app::DispatchEvent([&form, label, button, shift, x, y] {
-        form.RaiseMouseMove(label, button, shift, x, y);
-      });
+      app::DispatchEvent(
+          [&form, label, button, shift, x, y] { form.RaiseMouseMove(label, button, shift, x, y); });
       return 0;
     }
     if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, LabelProc, 0);

@@ -1,9 +1,10 @@
+#include "platform/win32/version_win32.h"
+
 #include <windows.h>
 
 #include <vector>
 
 #include "platform/app.h"
-#include "platform/win32/version_win32.h"
 
 namespace quorvel {
 
