@@ -58,43 +58,20 @@ void BM_AddToHistoryAppend(benchmark::State& state) {
   ResetProgramState();
 }
 
-// The oldest of 100 entries copied again: it moves to the newest place past 99 entries.
-void BM_AddToHistoryMoveOldest(benchmark::State& state) {
-  const std::size_t length = static_cast<std::size_t>(state.range(0));
-  const std::vector<Text> texts = Texts(100, length);
+// Records texts from `texts`, 100 of them full, starting at `first` and going round: copies of
+// the texts are made in batches outside the timing, so each record takes its text by move as the
+// poll hands it over.
+void RecordRound(benchmark::State& state, const std::vector<Text>& texts, std::size_t first) {
   FreshProgram(100);
   Fill(texts, 100);
   std::vector<Text> batch;
   std::size_t next = 0;
-  std::size_t oldest = 0;
+  std::size_t cursor = first;
   for (auto _ : state) {
     if (next == batch.size()) {
       state.PauseTiming();
       batch.clear();
-      for (std::size_t i = 0; i < 100; ++i) batch.push_back(texts[(oldest + i) % 100]);
-      next = 0;
-      state.ResumeTiming();
-    }
-    AddToHistory(std::move(batch[next++]));
-    oldest = (oldest + 1) % 100;
-  }
-  ResetProgramState();
-}
-
-// A new text at the maximum of 100: compared with all, the oldest dropped, the rest shifted.
-void BM_AddToHistoryDropAt100(benchmark::State& state) {
-  const std::size_t length = static_cast<std::size_t>(state.range(0));
-  const std::vector<Text> texts = Texts(200, length);
-  FreshProgram(100);
-  Fill(texts, 100);
-  std::vector<Text> batch;
-  std::size_t next = 0;
-  std::size_t cursor = 100;
-  for (auto _ : state) {
-    if (next == batch.size()) {
-      state.PauseTiming();
-      batch.clear();
-      for (std::size_t i = 0; i < 100; ++i) batch.push_back(texts[(cursor + i) % 200]);
+      for (std::size_t i = 0; i < 100; ++i) batch.push_back(texts[(cursor + i) % texts.size()]);
       cursor += 100;
       next = 0;
       state.ResumeTiming();
@@ -102,6 +79,16 @@ void BM_AddToHistoryDropAt100(benchmark::State& state) {
     AddToHistory(std::move(batch[next++]));
   }
   ResetProgramState();
+}
+
+// The oldest of 100 entries copied again: it moves to the newest place past 99 entries.
+void BM_AddToHistoryMoveOldest(benchmark::State& state) {
+  RecordRound(state, Texts(100, static_cast<std::size_t>(state.range(0))), 0);
+}
+
+// A new text at the maximum of 100: compared with all, the oldest dropped, the rest shifted.
+void BM_AddToHistoryDropAt100(benchmark::State& state) {
+  RecordRound(state, Texts(200, static_cast<std::size_t>(state.range(0))), 100);
 }
 
 // A tick while nothing changed: the newest entry's text is on the clipboard.

@@ -4,6 +4,7 @@
 
 #include "contract/harness.h"
 #include "platform/clipboard.h"
+#include "error_of.h"
 #include "platform/errors.h"
 
 namespace quorvel {
@@ -16,15 +17,6 @@ class ClipboardContract : public ::testing::Test {
  protected:
   void SetUp() override { harness::ResetWorld(); }
 };
-
-int ErrorOf(void (*op)()) {
-  try {
-    op();
-  } catch (const RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST_F(ClipboardContract, ReadsAnotherProgramsTextWhole) {
   for (const Text& text : {kMixed, Text(u"-"), Text(u"   "), Text(u"x")}) {

@@ -1,20 +1,12 @@
 // The menu item array's failures and the menu lines a backend shows.
 #include <gtest/gtest.h>
 
+#include "error_of.h"
 #include "platform/errors.h"
 #include "platform/menu.h"
 
 namespace quorvel {
 namespace {
-
-int ErrorOf(const std::function<void()>& op) {
-  try {
-    op();
-  } catch (const RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(MenuItemArrayContract, LoadAndUnloadFailures) {
   MenuItemArray items(MenuItemProps{u"No items", {}, false, false, true}, {});
