@@ -5,20 +5,12 @@
 #include <vector>
 
 #include "contract/forms_harness.h"
+#include "error_of.h"
 #include "platform/errors.h"
 #include "platform/forms.h"
 
 namespace quorvel {
 namespace {
-
-int ErrorOf(const std::function<void()>& op) {
-  try {
-    op();
-  } catch (const RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 // A small dialog: its table order differs from its tab order, and a disabled frame holds an
 // enabled check box.
