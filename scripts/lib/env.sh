@@ -40,6 +40,12 @@ qv_wine_session_start() {
   qv_private_display_start
   wineserver -p >/dev/null 2>&1 </dev/null
   wine wineboot >/dev/null 2>&1 </dev/null || true
+  # Without a window manager nobody answers for managed windows: Wine waits 2 s for each one
+  # to be withdrawn when it closes, and nothing draws its frame. Unmanaged, Wine does both itself.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null || true
+  # Debian's Wine does not load its own fonts from /usr/share/wine/fonts: without these copies the
+  # dialogs get DejaVu Sans for Tahoma and the title bar's buttons show letters for Marlett.
+  cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 }
 
 qv_wine_session_stop() {

@@ -1,6 +1,7 @@
 #pragma once
 // Facts of the running application and the ways it ends.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,11 @@ bool PrevInstance();
 void Beep();
 // Ends the process at once: no further handler runs and no call that led here returns.
 [[noreturn]] void EndProcess();
+// The version numbers in the program file's own version resource (FILEVERSION major, minor,
+// revision, build); 0 when the file has none.
+int32_t Major();
+int32_t Minor();
+int32_t Revision();
 // Horizontal twips per pixel of the screen (15 at 96 pixels per inch).
 float TwipsPerPixelX();
 

@@ -19,6 +19,10 @@ std::string DescriptionOf(int number) {
     case kErrCannotUnloadElementZero: return "Can't unload the menu element defined at design";
     case kErrClipboardBusy: return "Can't open Clipboard";
     case kErrSettingsWrite: return "Path/File access error";
+    case kErrReadOnlyProperty: return "Property is read-only";
+    case kErrFormShownModal: return "Form already displayed; can't show modally";
+    case kErrNoSuchProperty: return "Object doesn't support this property or method";
+    case kErrNoSuchControl: return "Control not found";
     default: return "Application-defined or object-defined error";
   }
 }

@@ -18,6 +18,11 @@ enum ErrorNumber : int {
   kErrCannotUnloadElementZero = 362,
   kErrClipboardBusy = 521,
   kErrSettingsWrite = 75,  // path/file access error
+  // Forms and their properties reached by name.
+  kErrReadOnlyProperty = 383,
+  kErrFormShownModal = 400,  // shown already, so it can't be shown modal
+  kErrNoSuchProperty = 438,
+  kErrNoSuchControl = 730,
 };
 
 class RuntimeError : public std::runtime_error {

@@ -10,6 +10,7 @@ namespace quorvel {
 // Styles, added together as the system's message box takes them.
 constexpr int32_t kMbOk = 0;
 constexpr int32_t kMbYesNo = 4;
+constexpr int32_t kMbIconExclamation = 48;
 constexpr int32_t kMbIconInformation = 64;
 constexpr int32_t kMbDefaultButton1 = 0;
 

@@ -12,6 +12,7 @@
 
 #include "platform/fake/file_system_fake.h"
 #include "platform/fake/registry_fake.h"
+#include "platform/forms.h"
 #include "platform/host_window.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -50,6 +51,16 @@ struct MsgBoxRecord {
   Text title;  // as shown: the application title when none was given
 };
 
+struct SentMessage {
+  uint32_t hWnd;
+  uint32_t message;
+  uint32_t wParam;
+  int32_t lParam;
+  bool operator==(const SentMessage& o) const {
+    return hWnd == o.hWnd && message == o.message && wParam == o.wParam && lParam == o.lParam;
+  }
+};
+
 struct State {
   ClipboardState clipboard;
   std::vector<TrayCall> trayCalls;
@@ -74,6 +85,13 @@ struct State {
   std::vector<std::string> events;  // a log of what happened in order, where order matters
   Registry registry;
   FileSystem files;  // with the program's own file in it
+  // Forms: runs inside each modal Show, while the form is open, and must close it. The window
+  // calls the program makes, and the version resource it reads.
+  std::function<void(Form&)> whileModal;
+  std::vector<SentMessage> sentMessages;
+  int releaseCaptures = 0;
+  int32_t versionMajor = 1, versionMinor = 0, versionRevision = 7;
+  int screenWidthPx = 1280, screenHeightPx = 800;
 };
 
 State& state();
@@ -92,5 +110,27 @@ void TrayCallback(uint32_t mouseMessage);  // the shell's callback to the pictur
 void CloseRequest(int16_t unloadMode);     // a WM_CLOSE or end of session
 void ShellRestarted();
 bool HostWindowExists();
+
+// ---- forms: what the user does to a loaded form, and what its window shows
+Form* OpenForm(std::string_view name);  // a loaded form by name; nullptr when none
+void Click(Form& form, std::string_view control);  // a check box toggles first
+// Replaces the text box's text as typing would, cut to the box's limit.
+void Type(Form& form, std::string_view control, TextView text);
+void PressEnter(Form& form);
+void PressEscape(Form& form);
+void CloseButton(Form& form);
+// The pointer moves over a control ("" for the form's background) with these buttons held.
+void MouseMove(Form& form, std::string_view control, int16_t button);
+
+struct FakeWindow {
+  uint32_t handle;
+  int timesShown = 0;    // made visible after loading
+  int timesFronted = 0;  // shown again while visible
+  std::string focus;     // the control that has the keyboard focus
+  double left = 0, top = 0, width = 0, height = 0;  // outer, in twips
+};
+const FakeWindow& WindowOf(const Form& form);
+// Forgets every loaded form without raising an event; Reset does it first.
+void DiscardForms();
 
 }  // namespace quorvel::fake

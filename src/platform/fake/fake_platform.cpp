@@ -17,7 +17,10 @@ State& state() {
   return s;
 }
 
-void Reset() { state() = State{}; }
+void Reset() {
+  DiscardForms();
+  state() = State{};
+}
 
 void CopyText(TextView text) {
   ClipboardState& c = state().clipboard;

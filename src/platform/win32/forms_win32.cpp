@@ -1,0 +1,573 @@
+// Forms as real dialog windows: the dialog manager gives them Tab, Enter, Escape, access keys and
+// the default button's look, and common controls 6 (from the manifest) the system's look. The
+// controls are made one by one from the form's table at pixel places worked out from the real
+// DPI, since a dialog template would place them in dialog units instead.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/form_window.h"
+#include "platform/win32/forms_win32.h"
+#include "platform/win32/handles.h"
+#include "platform/window_messages.h"
+
+namespace quorvel {
+
+namespace {
+constexpr UINT kFirstControlId = 100;
+
+float TwipsPerPixelY() {
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? 1440.0f / static_cast<float>(dpi) : 15.0f;
+}
+
+int PixelsX(double twips) { return static_cast<int>(std::lround(twips / app::TwipsPerPixelX())); }
+int PixelsY(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelY())); }
+
+HWND Hwnd(uint32_t handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
+
+void InitControlsOnce() {
+  // Loads comctl32 6 (the manifest picks the version) and with it the themed control classes.
+  static const bool done = [] {
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_STANDARD_CLASSES};
+    return InitCommonControlsEx(&icc) != FALSE;
+  }();
+  (void)done;
+}
+
+HWND HiddenOwner() {
+  // Windows gives every unowned top-level window a taskbar button. A hidden owner keeps the forms
+  // out of the taskbar without making them tool windows, whose title bars are smaller.
+  static win32::OwnedWindow owner(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                                  nullptr, win32::Instance(), nullptr));
+  return owner.get();
+}
+
+win32::OwnedGdiObject CreateFontFor(const FontSpec& spec) {
+  // The system's dialog font is the one message boxes use; it already carries the DPI.
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  LOGFONTW font = metrics.lfMessageFont;
+  if (!spec.name.empty()) {
+    std::size_t n = std::min<std::size_t>(spec.name.size(), LF_FACESIZE - 1);
+    std::copy_n(spec.name.data(), n, font.lfFaceName);
+    font.lfFaceName[n] = L'\0';
+    font.lfCharSet = DEFAULT_CHARSET;
+  }
+  if (spec.points > 0) {
+    font.lfHeight =
+        -static_cast<LONG>(std::lround(spec.points * 1440.0f / TwipsPerPixelY() / 72.0f));
+    font.lfWidth = 0;
+  }
+  if (spec.bold) font.lfWeight = FW_BOLD;
+  return win32::OwnedGdiObject(CreateFontIndirectW(&font));
+}
+
+int16_t ButtonsOf(WPARAM wp) {
+  return static_cast<int16_t>(((wp & MK_LBUTTON) ? kLeftButton : 0) |
+                              ((wp & MK_RBUTTON) ? kRightButton : 0) |
+                              ((wp & MK_MBUTTON) ? kMiddleButton : 0));
+}
+
+int16_t ShiftOf(WPARAM wp) {
+  return static_cast<int16_t>(((wp & MK_SHIFT) ? 1 : 0) | ((wp & MK_CONTROL) ? 2 : 0) |
+                              ((GetKeyState(VK_MENU) < 0) ? 4 : 0));
+}
+
+bool TakesFocus(const Control& c) {
+  ControlKind k = c.Kind();
+  return k == ControlKind::kCommandButton || k == ControlKind::kCheckBox ||
+         k == ControlKind::kTextBox;
+}
+
+class Win32FormWindow : public FormWindow {
+ public:
+  explicit Win32FormWindow(Form& form) : form_(form) {
+    InitControlsOnce();
+    const FormSpec& spec = form.Spec();
+    bool titleBar = spec.controlBox || !spec.caption.empty();
+    // No template font: the controls get theirs one by one. Fixed dialog border, no minimize or
+    // maximize box; without caption and control box there is no title bar at all.
+    struct alignas(4) EmptyTemplate {
+      DLGTEMPLATE dialog;
+      WORD menu, windowClass, title;
+    } empty = {};
+    empty.dialog.style = WS_POPUP | WS_DLGFRAME | DS_MODALFRAME | (titleBar ? WS_CAPTION : 0) |
+                         (spec.controlBox ? WS_SYSMENU : 0);
+    dialog_.reset(CreateDialogIndirectParamW(win32::Instance(), &empty.dialog, HiddenOwner(),
+                                             DialogProc, reinterpret_cast<LPARAM>(this)));
+    if (!dialog_) throw std::runtime_error("cannot create the window of " + spec.name);
+    HWND dialog = dialog_.get();
+    SetWindowTextW(dialog, win32::Wide(spec.caption));
+
+    RECT frame = {0, 0, PixelsX(spec.scaleWidth), PixelsY(spec.scaleHeight)};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(dialog, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(dialog, GWL_EXSTYLE)));
+    SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    dialogFont_ = FittingDialogFont();
+    SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_.get()), FALSE);
+    CreateControls();
+  }
+
+  ~Win32FormWindow() override {
+    // The window goes before the fonts its controls use.
+    if (dialog_) SetWindowLongPtrW(dialog_.get(), DWLP_USER, 0);
+    dialog_.reset();
+  }
+
+  void Show(bool centre) override {
+    HWND dialog = dialog_.get();
+    if (centre) {
+      RECT r;
+      GetWindowRect(dialog, &r);
+      int x = (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
+      int y = (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2;
+      SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ShowWindow(dialog, SW_SHOW);
+    SetForegroundWindow(dialog);
+    // The focus starts on the first control in tab order that takes it; WM_NEXTDLGCTL also
+    // keeps the default button's look right.
+    for (std::size_t i : TabOrder()) {
+      const Control& c = *form_.Controls()[i];
+      if (TakesFocus(c) && form_.TakesInput(c)) {
+        SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(controls_[i]), TRUE);
+        break;
+      }
+    }
+  }
+
+  void BringToFront() override {
+    ShowWindow(dialog_.get(), SW_SHOW);
+    SetForegroundWindow(dialog_.get());
+  }
+
+  void Changed(const Control& control, ControlChange what) override {
+    std::size_t i = IndexOf(control);
+    HWND hwnd = controls_[i];
+    switch (what) {
+      case ControlChange::kCaption:
+        SetWindowTextW(hwnd, win32::Wide(control.Caption()));
+        break;
+      case ControlChange::kText:
+        SetWindowTextW(hwnd, win32::Wide(control.GetText()));
+        break;
+      case ControlChange::kValue:
+        SendMessageW(hwnd, BM_SETCHECK, control.Value() == kChecked ? BST_CHECKED : BST_UNCHECKED,
+                     0);
+        break;
+      case ControlChange::kEnabled:
+        for (std::size_t k = 0; k < controls_.size(); ++k) {
+          const Control& c = *form_.Controls()[k];
+          if (k == i || c.Spec().container == control.Name()) {
+            EnableWindow(controls_[k], form_.TakesInput(c));
+          }
+        }
+        break;
+      case ControlChange::kPlace:
+        for (std::size_t k = 0; k < controls_.size(); ++k) {
+          const Control& c = *form_.Controls()[k];
+          if (k == i || c.Spec().container == control.Name()) Place(k);
+        }
+        break;
+    }
+  }
+
+  void MeasureCaption(const Control& control, double* width, double* height) const override {
+    HWND hwnd = controls_[IndexOf(control)];
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    RECT r = {0, 0, 0, 0};
+    UINT format = DT_CALCRECT | DT_NOCLIP;
+    if (control.Spec().flags & kWordWrap) {
+      r.right = PixelsX(control.Width());
+      format |= DT_WORDBREAK;
+    } else {
+      format |= DT_SINGLELINE;
+    }
+    const Text& caption = control.Caption();
+    DrawTextW(dc, win32::Wide(caption), static_cast<int>(caption.size()), &r, format);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    *width = (control.Spec().flags & kWordWrap)
+                 ? control.Width()
+                 : static_cast<double>(r.right - r.left) * app::TwipsPerPixelX();
+    *height = static_cast<double>(r.bottom - r.top) * TwipsPerPixelY();
+  }
+
+  double ScaleWidth() const override {
+    RECT r;
+    GetClientRect(dialog_.get(), &r);
+    return static_cast<double>(r.right - r.left) * app::TwipsPerPixelX();
+  }
+  double ScaleHeight() const override {
+    RECT r;
+    GetClientRect(dialog_.get(), &r);
+    return static_cast<double>(r.bottom - r.top) * TwipsPerPixelY();
+  }
+  double Left() const override { return static_cast<double>(Outer().left) * app::TwipsPerPixelX(); }
+  double Top() const override { return static_cast<double>(Outer().top) * TwipsPerPixelY(); }
+  double Width() const override {
+    RECT r = Outer();
+    return static_cast<double>(r.right - r.left) * app::TwipsPerPixelX();
+  }
+  double Height() const override {
+    RECT r = Outer();
+    return static_cast<double>(r.bottom - r.top) * TwipsPerPixelY();
+  }
+  uint32_t Handle() const override {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dialog_.get()));
+  }
+  uint32_t ControlHandle(const Control& control) const override {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(controls_[IndexOf(control)]));
+  }
+
+ private:
+  RECT Outer() const {
+    RECT r = {};
+    GetWindowRect(dialog_.get(), &r);
+    return r;
+  }
+
+  std::size_t IndexOf(const Control& control) const {
+    const auto& all = form_.Controls();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (all[i].get() == &control) return i;
+    }
+    throw std::logic_error("a control of another form");
+  }
+
+  // The system's dialog font, a pixel smaller at a time (three at most) until every caption fits
+  // the place its table gives it. The tables were laid out for a narrower font than today's
+  // systems use, and a caption cut short looks broken where a slightly smaller one does not.
+  win32::OwnedGdiObject FittingDialogFont() {
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    LOGFONTW font = metrics.lfMessageFont;
+    const LONG size = std::labs(font.lfHeight);
+    const LONG sign = font.lfHeight < 0 ? -1 : 1;
+    HDC dc = GetDC(nullptr);
+    win32::OwnedGdiObject chosen;
+    for (LONG height = size; height >= size - 3 && height > 0; --height) {
+      font.lfHeight = sign * height;
+      chosen.reset(CreateFontIndirectW(&font));
+      HGDIOBJ old = SelectObject(dc, chosen.get());
+      bool fits = CaptionsFit(dc);
+      SelectObject(dc, old);
+      if (fits) break;
+    }
+    ReleaseDC(nullptr, dc);
+    return chosen;
+  }
+
+  bool CaptionsFit(HDC dc) {
+    for (const auto& owned : form_.Controls()) {
+      const Control& c = *owned;
+      const ControlSpec& spec = c.Spec();
+      if (!spec.font.name.empty() || spec.font.points > 0 || spec.font.bold) continue;
+      if (spec.kind == ControlKind::kTextBox || c.Caption().empty()) continue;
+      RECT place = PixelRect(c);
+      RECT text = {0, 0, place.right - place.left, 0};
+      UINT format = DT_CALCRECT | ((spec.flags & kWordWrap) ? DT_WORDBREAK : DT_SINGLELINE);
+      DrawTextW(dc, win32::Wide(c.Caption()), -1, &text, format);
+      LONG room = place.right - place.left;
+      LONG need = text.right;
+      switch (spec.kind) {
+        case ControlKind::kCheckBox:
+          need += GetSystemMetrics(SM_CXMENUCHECK) + 4;
+          break;
+        case ControlKind::kCommandButton:
+          need += 8;
+          break;
+        case ControlKind::kFrame:
+          need += 16;
+          break;
+        case ControlKind::kLabel:
+          if (spec.flags & kWordWrap) {
+            room = place.bottom - place.top;
+            need = text.bottom;
+          } else if (spec.flags & kAutoSize) {
+            room = RoomToTheRight(c, place);
+          }
+          break;
+        case ControlKind::kTextBox:
+          break;
+      }
+      if (need > room) return false;
+    }
+    return true;
+  }
+
+  // How wide a self-sizing label may grow before it runs into the next control on its row or
+  // out of its frame or form.
+  LONG RoomToTheRight(const Control& label, const RECT& place) {
+    RECT client;
+    GetClientRect(dialog_.get(), &client);
+    LONG limit = client.right;
+    Control* frame = form_.Container(label);
+    if (frame != nullptr) limit = std::min(limit, PixelRect(*frame).right - 2);
+    for (const auto& other : form_.Controls()) {
+      if (other.get() == &label || other.get() == frame) continue;
+      RECT r = PixelRect(*other);
+      if (r.top < place.bottom && r.bottom > place.top && r.left >= place.left) {
+        limit = std::min(limit, r.left - 2);
+      }
+    }
+    return limit - place.left;
+  }
+
+  // Table indices in tab order: the dialog manager's tab order is the order of creation.
+  std::vector<std::size_t> TabOrder() const {
+    std::vector<std::size_t> order(form_.Controls().size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+      return form_.Controls()[a]->Spec().tabIndex < form_.Controls()[b]->Spec().tabIndex;
+    });
+    return order;
+  }
+
+  // The pixel rectangle within the form's inner area; a frame's controls stand on the form,
+  // beside the frame, so that the dialog manager sees them all.
+  RECT PixelRect(const Control& c) {
+    double left = c.Left();
+    double top = c.Top();
+    if (Control* frame = form_.Container(c)) {
+      left += frame->Left();
+      top += frame->Top();
+    }
+    int x = PixelsX(left);
+    int y = PixelsY(top);
+    return RECT{x, y, x + PixelsX(c.Width()), y + PixelsY(c.Height())};
+  }
+
+  void Place(std::size_t i) {
+    RECT r = PixelRect(*form_.Controls()[i]);
+    SetWindowPos(controls_[i], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  void CreateControls() {
+    const auto& all = form_.Controls();
+    controls_.assign(all.size(), nullptr);
+    bool first = true;
+    for (std::size_t i : TabOrder()) {
+      const Control& c = *all[i];
+      const ControlSpec& spec = c.Spec();
+      const wchar_t* windowClass = L"STATIC";
+      DWORD style = WS_CHILD | WS_VISIBLE;
+      DWORD exStyle = 0;
+      switch (spec.kind) {
+        case ControlKind::kLabel:
+          // SS_NOTIFY: a plain static lets the mouse through to the form, and a label has mouse
+          // events of its own.
+          style |= SS_NOTIFY | ((spec.flags & kAlignCenter) ? SS_CENTER
+                                : (spec.flags & kWordWrap)  ? SS_LEFT
+                                                            : SS_LEFTNOWORDWRAP);
+          break;
+        case ControlKind::kCommandButton:
+          windowClass = L"BUTTON";
+          style |= WS_TABSTOP | ((spec.flags & kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+          break;
+        case ControlKind::kCheckBox:
+          windowClass = L"BUTTON";
+          style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+          break;
+        case ControlKind::kTextBox:
+          windowClass = L"EDIT";
+          style |= WS_TABSTOP | ES_AUTOHSCROLL;
+          exStyle |= WS_EX_CLIENTEDGE;
+          break;
+        case ControlKind::kFrame:
+          windowClass = L"BUTTON";
+          style |= BS_GROUPBOX;
+          break;
+      }
+      if (first) style |= WS_GROUP;  // one group: the arrow keys move through all the controls
+      first = false;
+      if (!form_.TakesInput(c)) style |= WS_DISABLED;
+      Text caption = spec.kind == ControlKind::kTextBox ? c.GetText() : c.Caption();
+      RECT r = PixelRect(c);
+      HWND hwnd =
+          CreateWindowExW(exStyle, windowClass, win32::Wide(caption), style, r.left, r.top,
+                          r.right - r.left, r.bottom - r.top, dialog_.get(),
+                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kFirstControlId + i)),
+                          win32::Instance(), nullptr);
+      if (hwnd == nullptr) throw std::runtime_error("cannot create the control " + spec.name);
+      controls_[i] = hwnd;
+      HGDIOBJ font = dialogFont_.get();
+      if (!spec.font.name.empty() || spec.font.points > 0 || spec.font.bold) {
+        fonts_.push_back(CreateFontFor(spec.font));
+        font = fonts_.back().get();
+      }
+      SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+      if (spec.kind == ControlKind::kTextBox && spec.maxLength > 0) {
+        SendMessageW(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(spec.maxLength), 0);
+      }
+      if (spec.kind == ControlKind::kCheckBox && c.Value() == kChecked) {
+        SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
+      }
+      if (spec.kind == ControlKind::kLabel) {
+        SetWindowSubclass(hwnd, LabelProc, 0, reinterpret_cast<DWORD_PTR>(this));
+      }
+      if (spec.flags & kDefaultButton) {
+        SendMessageW(dialog_.get(), DM_SETDEFID, kFirstControlId + i, 0);
+      }
+    }
+  }
+
+  Control* ControlById(UINT id) {
+    if (id < kFirstControlId || id - kFirstControlId >= form_.Controls().size()) return nullptr;
+    return form_.Controls()[id - kFirstControlId].get();
+  }
+
+  // Nothing may touch `self` once an event has run: its handler may have unloaded the form.
+  static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_INITDIALOG) {
+      SetWindowLongPtrW(hwnd, DWLP_USER, lp);
+      return FALSE;  // the focus is set when the form is shown
+    }
+    auto* self = reinterpret_cast<Win32FormWindow*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    if (self == nullptr) return FALSE;
+    Form& form = self->form_;
+    switch (msg) {
+      case WM_COMMAND: {
+        UINT id = LOWORD(wp);
+        UINT code = HIWORD(wp);
+        Control* target = nullptr;
+        // The dialog manager sends IDOK for Enter when no default button is set, and IDCANCEL
+        // for Escape. The close button also ends up as IDCANCEL, but WM_CLOSE below keeps it
+        // from getting here.
+        if (id == IDOK) {
+          target = form.DefaultButton();
+        } else if (id == IDCANCEL) {
+          target = form.CancelButton();
+        } else if (Control* c = self->ControlById(id)) {
+          if (code == EN_CHANGE && c->Kind() == ControlKind::kTextBox) {
+            int n = GetWindowTextLengthW(reinterpret_cast<HWND>(lp));
+            Text text(static_cast<std::size_t>(n) + 1, u'\0');
+            GetWindowTextW(reinterpret_cast<HWND>(lp), reinterpret_cast<wchar_t*>(text.data()),
+                           n + 1);
+            text.resize(static_cast<std::size_t>(n));
+            c->UserSetText(std::move(text));
+          } else if (code == BN_CLICKED && (c->Kind() == ControlKind::kCommandButton ||
+                                            c->Kind() == ControlKind::kCheckBox)) {
+            if (c->Kind() == ControlKind::kCheckBox) {
+              bool checked =
+                  SendMessageW(reinterpret_cast<HWND>(lp), BM_GETCHECK, 0, 0) == BST_CHECKED;
+              c->UserSetValue(checked ? kChecked : kUnchecked);
+            }
+            target = c;
+          }
+        }
+        if (target != nullptr) app::DispatchEvent([&form, target] { form.RaiseClick(*target); });
+        return TRUE;
+      }
+      case WM_CLOSE:
+        // The title bar's close button, Alt+F4 or a close request from outside: no button's
+        // handler runs, only QueryUnload.
+        app::DispatchEvent([&form] { form.RequestClose(); });
+        return TRUE;
+      case WM_MOUSEMOVE: {
+        int16_t button = ButtonsOf(wp);
+        int16_t shift = ShiftOf(wp);
+        float x = static_cast<float>(static_cast<short>(LOWORD(lp))) * app::TwipsPerPixelX();
+        float y = static_cast<float>(static_cast<short>(HIWORD(lp))) * TwipsPerPixelY();
+        app::DispatchEvent(
+            [&form, button, shift, x, y] { form.RaiseMouseMove(nullptr, button, shift, x, y); });
+        return TRUE;
+      }
+      default:
+        return FALSE;
+    }
+  }
+
+  static LRESULT CALLBACK LabelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                    DWORD_PTR data) {
+    if (msg == WM_MOUSEMOVE) {
+      auto* self = reinterpret_cast<Win32FormWindow*>(data);
+      Form& form = self->form_;
+      Control* label = self->ControlById(static_cast<UINT>(GetDlgCtrlID(hwnd)));
+      int16_t button = ButtonsOf(wp);
+      int16_t shift = ShiftOf(wp);
+      float x = static_cast<float>(static_cast<short>(LOWORD(lp))) * app::TwipsPerPixelX();
+      float y = static_cast<float>(static_cast<short>(HIWORD(lp))) * TwipsPerPixelY();
+      app::DispatchEvent(
+          [&form, label, button, shift, x, y] { form.RaiseMouseMove(label, button, shift, x, y); });
+      return 0;
+    }
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, LabelProc, 0);
+    return DefSubclassProc(hwnd, msg, wp, lp);
+  }
+
+  Form& form_;
+  win32::OwnedGdiObject dialogFont_;
+  std::vector<win32::OwnedGdiObject> fonts_;
+  std::vector<HWND> controls_;  // by table index; children, destroyed with the dialog
+  win32::OwnedWindow dialog_;   // last: destroyed first
+};
+}  // namespace
+
+std::unique_ptr<FormWindow> CreateFormWindow(Form& form) {
+  return std::make_unique<Win32FormWindow>(form);
+}
+
+std::vector<HWND>& ModalForms() {
+  static std::vector<HWND> forms;
+  return forms;
+}
+
+void RunModalLoop(const Form& form) {
+  struct Entered {
+    explicit Entered(HWND hwnd) { ModalForms().push_back(hwnd); }
+    ~Entered() { ModalForms().pop_back(); }
+  } entered(Hwnd(form.Window()->Handle()));
+  MSG msg;
+  while (form.Visible()) {
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      // The quit request belongs to the outermost loop.
+      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (win32::TranslateFormMessage(&msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+namespace win32 {
+HWND ModalFormWindow() { return ModalForms().empty() ? nullptr : ModalForms().back(); }
+
+bool TranslateFormMessage(MSG* msg) {
+  if (msg->hwnd == nullptr) return false;
+  HWND root = GetAncestor(msg->hwnd, GA_ROOT);
+  for (Form* form : LoadedForms()) {
+    if (form->Window() != nullptr && Hwnd(form->Window()->Handle()) == root) {
+      return IsDialogMessageW(root, msg) != FALSE;
+    }
+  }
+  return false;
+}
+}  // namespace win32
+
+// ---- the window calls
+int32_t ReleaseCapture() { return ::ReleaseCapture() ? 1 : 0; }
+
+int32_t SendMessageA(uint32_t hWnd, uint32_t message, uint32_t wParam, int32_t lParam) {
+  return static_cast<int32_t>(::SendMessageA(Hwnd(hWnd), message, wParam, lParam));
+}
+
+}  // namespace quorvel

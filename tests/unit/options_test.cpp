@@ -1,0 +1,313 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "options/frm_options.h"
+#include "platform/registry.h"
+#include "startup/run_key.h"
+#include "unit/program_fixture.h"
+
+namespace quorvel::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+const std::string kOwnLong = "C:\\Program Files\\Quorvel\\Quorvel.exe";
+const std::string kOwnShort = "C:\\PROGRA~1\\Quorvel\\Quorvel.exe";
+const std::string kOther = "C:\\Tools\\Other.exe";
+
+class OptionsTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    fake::state().files.AddFile(FromAnsi(kOther));
+  }
+
+  // "&Options..." from the command menu, as the user chooses it; `whileOpen` is the user at the
+  // open dialog and must close it.
+  static void ChooseOptions(std::function<void(Form&)> whileOpen) {
+    fake::state().whileModal = std::move(whileOpen);
+    fake::state().onPopup = [](const std::vector<MenuLine>& lines) -> std::optional<std::size_t> {
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].caption == u"&Options...") return i;
+      }
+      return std::nullopt;
+    };
+    fake::TrayCallback(517);
+    fake::state().onPopup = nullptr;
+    fake::state().whileModal = nullptr;
+    ASSERT_EQ(fake::OpenForm("frmOptions"), nullptr) << "the command returns once it is closed";
+    ASSERT_TRUE(fake::state().unhandledErrors.empty());
+  }
+
+  static std::optional<Text> Setting(TextView key) {
+    auto it = fake::state().settings.find({u"Quorvel\\Settings", Text(key)});
+    if (it == fake::state().settings.end()) return std::nullopt;
+    return it->second;
+  }
+
+  static std::optional<std::string> RunValue() {
+    const fake::StoredValue* v = fake::state().registry.Get(RunKeyPath, "Quorvel");
+    if (v == nullptr) return std::nullopt;
+    return v->data.substr(0, v->data.find('\0'));
+  }
+  static void SetRunValue(const std::string& text) {
+    fake::state().registry.Set(RunKeyPath, "Quorvel", kRegSz, text + '\0');
+  }
+
+  static void Fill(int n) {
+    for (int i = 1; i <= n; ++i) Copy(u"entry " + FromUtf8(std::to_string(i)));
+  }
+};
+
+TEST_F(OptionsTest, OpensFilledFromTheProgramWithTheFocusOnTheClearClipboardBox) {
+  MaxItems = 7;
+  SetRunValue(kOwnShort);
+  ChooseOptions([](Form& form) {
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(form["txtItems"].GetText(), u"7");
+    EXPECT_EQ(form["chkClearClip"].Value(), kChecked);
+    EXPECT_EQ(form["chkLoad"].Value(), kChecked) << "the short form names this program too";
+    EXPECT_EQ(form["chkNumber"].Value(), kUnchecked);
+    EXPECT_EQ(fake::WindowOf(form).focus, "chkClearClip");
+    EXPECT_EQ(fake::state().msgBoxes.size(), 0u);
+    EXPECT_EQ(frmMain().InPopup, -1) << "the command menu's pop-up call is still running";
+    fake::PressEscape(form);
+  });
+}
+
+TEST_F(OptionsTest, TheFeaturesWeDoNotHaveAreThereButTakeNoInput) {
+  ChooseOptions([](Form& form) {
+    for (const char* name : {"Check2", "Check3", "Check4", "chkNumber"}) {
+      fake::Click(form, name);
+      EXPECT_EQ(form[name].Value(), kUnchecked) << name;
+    }
+    fake::Type(form, "Text1", u"64");
+    EXPECT_EQ(form["Text1"].GetText(), u"");
+    // The frame's own controls are enabled in the table; the frame disables them.
+    EXPECT_FALSE(form.TakesInput(form["Check2"]));
+    fake::Click(form, "cmdCancel");
+  });
+}
+
+struct MaximumCase {
+  const char* name;
+  const char16_t* typed;
+  std::optional<int16_t> maxItems;  // nullopt: refused
+  friend void PrintTo(const MaximumCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OptionsMaximum : public OptionsTest, public ::testing::WithParamInterface<MaximumCase> {};
+
+TEST_P(OptionsMaximum, IsCheckedOnItsValueAndStoredExactlyAsTyped) {
+  const MaximumCase& c = GetParam();
+  fake::state().msgBoxAnswers = {MsgBoxResult::kOk};
+  ChooseOptions([&](Form& form) {
+    fake::Click(form, "chkLoad");
+    fake::Type(form, "txtItems", c.typed);
+    fake::PressEnter(form);
+    if (c.maxItems) return;
+    EXPECT_TRUE(form.Visible()) << "a refused maximum keeps the dialog open";
+    EXPECT_EQ(form["txtItems"].GetText(), Left(c.typed, 3));
+    EXPECT_EQ(form["chkLoad"].Value(), kChecked);
+    fake::PressEscape(form);
+  });
+  if (c.maxItems) {
+    EXPECT_THAT(fake::state().msgBoxes, ElementsAre());
+    EXPECT_EQ(Setting(u"Max Items"), Left(c.typed, 3));
+    EXPECT_EQ(Setting(u"Clear Clipboard"), Text(u"Yes"));
+    EXPECT_EQ(MaxItems, *c.maxItems);
+    EXPECT_EQ(ReadStartupState(), StartupThisProgram);
+  } else {
+    ASSERT_EQ(fake::state().msgBoxes.size(), 1u);
+    EXPECT_EQ(fake::state().msgBoxes[0].prompt, kMaxItemsRangeMessage);
+    EXPECT_EQ(fake::state().msgBoxes[0].style, kMbOk);
+    EXPECT_EQ(fake::state().msgBoxes[0].title, u"Quorvel");
+    EXPECT_TRUE(fake::state().settings.empty());
+    EXPECT_EQ(RunValue(), std::nullopt);
+    EXPECT_EQ(MaxItems, kDefaultMaxItems);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OptionsMaximum,
+    ::testing::Values(MaximumCase{"Empty", u"", std::nullopt},
+                      MaximumCase{"Zero", u"0", std::nullopt},
+                      MaximumCase{"Letters", u"abc", std::nullopt},
+                      MaximumCase{"Negative", u"-5", std::nullopt},
+                      MaximumCase{"AboveTheRange", u"101", std::nullopt},
+                      MaximumCase{"BelowOneBeforeRounding", u"0.5", std::nullopt},
+                      // Typing stops at three characters: 1000 arrives as 100.
+                      MaximumCase{"CutToThreeCharacters", u"1000", 100},
+                      MaximumCase{"Highest", u"100", 100},
+                      MaximumCase{"Lowest", u"1", 1},
+                      MaximumCase{"LeadingBlank", u" 7", 7},
+                      MaximumCase{"TrailingLetters", u"12x", 12},
+                      MaximumCase{"HalfRoundsToEvenTwo", u"1.5", 2},
+                      MaximumCase{"HalfRoundsToEvenDown", u"2.5", 2}),
+    [](const ::testing::TestParamInfo<MaximumCase>& info) { return info.param.name; });
+
+enum class Run { kNone, kThisShort, kOther };
+
+struct ApplyCase {
+  const char* name;
+  Run before;
+  std::optional<MsgBoxResult> answer;  // to the question about another program's value
+  bool menuHiddenBefore;
+  bool toggleClear, toggleLoad;
+  std::optional<std::string> runAfter;  // the value's text
+  const char16_t* clearSetting;
+  friend void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OptionsApply : public OptionsTest, public ::testing::WithParamInterface<ApplyCase> {};
+
+TEST_P(OptionsApply, OkWritesBothSettingsTheMenuAndTheRunValueEveryTime) {
+  const ApplyCase& c = GetParam();
+  if (c.before == Run::kThisShort) SetRunValue(kOwnShort);
+  if (c.before == Run::kOther) SetRunValue(kOther);
+  if (c.answer) fake::state().msgBoxAnswers = {*c.answer};
+  frmMain().mnuClear.SetVisible(!c.menuHiddenBefore);
+  frmMain().mnuSepClear.SetVisible(!c.menuHiddenBefore);
+  ChooseOptions([&](Form& form) {
+    if (c.toggleClear) fake::Click(form, "chkClearClip");
+    if (c.toggleLoad) fake::Click(form, "chkLoad");
+    fake::Click(form, "cmdOK");
+  });
+  ASSERT_EQ(fake::state().msgBoxes.size(), c.answer ? 1u : 0u);
+  EXPECT_EQ(RunValue(), c.runAfter);
+  EXPECT_EQ(Setting(u"Clear Clipboard"), Text(c.clearSetting));
+  EXPECT_EQ(Setting(u"Max Items"), Text(u"25"));
+  bool shown = Text(c.clearSetting) == u"Yes";
+  EXPECT_EQ(frmMain().mnuClear.Visible(), shown);
+  EXPECT_EQ(frmMain().mnuSepClear.Visible(), shown);
+}
+
+const std::string kRegistered = '"' + kOwnLong + '"';
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsApply,
+    ::testing::Values(
+        ApplyCase{"NothingChangedNoValue", Run::kNone, {}, false, false, false, {}, u"Yes"},
+        ApplyCase{"NothingChangedOwnValueRewritten", Run::kThisShort, {}, false, false, false,
+                  kRegistered, u"Yes"},
+        ApplyCase{"OtherProgramYesNowNamesThisOne", Run::kOther, MsgBoxResult::kYes, false, false,
+                  false, kRegistered, u"Yes"},
+        ApplyCase{"OtherProgramNoIsDeleted", Run::kOther, MsgBoxResult::kNo, false, false, false,
+                  {}, u"Yes"},
+        ApplyCase{"LoadCheckedRegisters", Run::kNone, {}, false, false, true, kRegistered, u"Yes"},
+        ApplyCase{"LoadUncheckedDeletes", Run::kThisShort, {}, false, false, true, {}, u"Yes"},
+        ApplyCase{"ClearUncheckedHidesBoth", Run::kNone, {}, false, true, false, {}, u"No"},
+        ApplyCase{"HiddenAtStartCheckedShowsBoth", Run::kNone, {}, true, true, false, {}, u"Yes"},
+        ApplyCase{"HiddenAtStartStaysHidden", Run::kNone, {}, true, false, false, {}, u"No"}),
+    [](const ::testing::TestParamInfo<ApplyCase>& info) { return info.param.name; });
+
+TEST_F(OptionsTest, TheQuestionAboutAnotherProgramComesBeforeTheDialog) {
+  SetRunValue(kOther);
+  fake::state().msgBoxAnswers = {MsgBoxResult::kYes};
+  ChooseOptions([](Form& form) {
+    EXPECT_EQ(form["chkLoad"].Value(), kChecked);
+    fake::Click(form, "cmdCancel");
+  });
+  ASSERT_EQ(fake::state().msgBoxes.size(), 1u);
+  EXPECT_EQ(fake::state().msgBoxes[0].prompt, kRunValueQuestion);
+  EXPECT_EQ(fake::state().msgBoxes[0].style, kMbYesNo + kMbDefaultButton1) << "no icon, Yes first";
+  EXPECT_EQ(fake::state().msgBoxes[0].title, u"Quorvel");
+  const auto& events = fake::state().events;
+  auto asked = std::find(events.begin(), events.end(), "message box");
+  auto shown = std::find(events.begin(), events.end(), "form shown frmOptions");
+  EXPECT_LT(asked, shown);
+  EXPECT_EQ(RunValue(), kOther) << "Cancel after Yes leaves the value";
+}
+
+struct DiscardCase {
+  const char* name;
+  void (*close)(Form&);
+  friend void PrintTo(const DiscardCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OptionsDiscard : public OptionsTest, public ::testing::WithParamInterface<DiscardCase> {};
+
+TEST_P(OptionsDiscard, ClosingWithoutOkChangesNothing) {
+  SetRunValue(kOther);
+  fake::state().msgBoxAnswers = {MsgBoxResult::kYes};
+  Fill(5);
+  ChooseOptions([](Form& form) {
+    fake::Click(form, "chkClearClip");
+    fake::Type(form, "txtItems", u"2");
+    GetParam().close(form);
+  });
+  EXPECT_TRUE(fake::state().settings.empty());
+  EXPECT_EQ(RunValue(), kOther);
+  EXPECT_EQ(MaxItems, kDefaultMaxItems);
+  EXPECT_EQ(ItemCount, 5);
+  EXPECT_TRUE(frmMain().mnuClear.Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OptionsDiscard,
+    ::testing::Values(DiscardCase{"Cancel", [](Form& f) { fake::Click(f, "cmdCancel"); }},
+                      DiscardCase{"Escape", [](Form& f) { fake::PressEscape(f); }},
+                      DiscardCase{"CloseButton", [](Form& f) { fake::CloseButton(f); }}),
+    [](const ::testing::TestParamInfo<DiscardCase>& info) { return info.param.name; });
+
+TEST_F(OptionsTest, ALowerMaximumTrimsTheHistoryAndAHigherOneKeepsIt) {
+  Fill(6);
+  ChooseOptions([](Form& form) {
+    fake::Type(form, "txtItems", u"3");
+    fake::PressEnter(form);
+  });
+  EXPECT_EQ(MaxItems, 3);
+  EXPECT_EQ(ItemCount, 3);
+  ExpectInvariants();
+  ChooseOptions([](Form& form) {
+    fake::Type(form, "txtItems", u"50");
+    fake::PressEnter(form);
+  });
+  EXPECT_EQ(MaxItems, 50);
+  EXPECT_EQ(ItemCount, 3);
+}
+
+TEST_F(OptionsTest, ThePollGoesOnWhileTheDialogIsOpenAndTheTrayOpensNoMenu) {
+  Fill(2);
+  ChooseOptions([](Form& form) {
+    Copy(u"third");
+    Copy(u"fourth");
+    EXPECT_EQ(ItemCount, 4);
+    std::size_t popups = fake::state().popups.size();
+    fake::TrayCallback(514);
+    EXPECT_EQ(fake::state().popups.size(), popups) << "no menu while the dialog is open";
+    fake::Type(form, "txtItems", u"3");
+    fake::PressEnter(form);
+  });
+  EXPECT_EQ(ItemCount, 3) << "the new maximum applies to the history of that moment";
+  EXPECT_EQ(frmMain().InPopup, 0);
+  fake::TrayCallback(514);
+  EXPECT_EQ(fake::state().popups.back().menuCaption, u"Left") << "menus open again";
+}
+
+TEST_F(OptionsTest, AStoreThatCannotBeWrittenKeepsTheChangesForThisRunAndSaysSo) {
+  fake::state().settingsReadOnly = true;
+  fake::state().msgBoxAnswers = {MsgBoxResult::kOk};
+  Fill(4);
+  ChooseOptions([](Form& form) {
+    fake::Click(form, "chkClearClip");
+    fake::Click(form, "chkLoad");
+    fake::Type(form, "txtItems", u"2");
+    fake::Click(form, "cmdOK");
+    EXPECT_FALSE(form.Visible()) << "closed after the message";
+  });
+  ASSERT_EQ(fake::state().msgBoxes.size(), 1u);
+  EXPECT_EQ(fake::state().msgBoxes[0].prompt, kSettingsNotSavedMessage);
+  EXPECT_EQ(fake::state().msgBoxes[0].style, kMbOk + kMbIconExclamation);
+  EXPECT_TRUE(fake::HostWindowExists()) << "the program goes on";
+  EXPECT_TRUE(fake::state().settings.empty());
+  EXPECT_FALSE(frmMain().mnuClear.Visible());
+  EXPECT_FALSE(frmMain().mnuSepClear.Visible());
+  EXPECT_EQ(MaxItems, 2);
+  EXPECT_EQ(ItemCount, 2);
+  EXPECT_EQ(ReadStartupState(), StartupThisProgram);
+}
+
+}  // namespace
+}  // namespace quorvel::testing

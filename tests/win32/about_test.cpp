@@ -1,0 +1,171 @@
+// The About box over the real Win32 toolkit. This test program carries quorvel.exe's resource
+// script, so its own version resource and manifest are the program's.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "about/frm_about.h"
+#include "platform/win32/version_win32.h"
+#include "win32/form_driver.h"
+
+namespace quorvel::testing {
+namespace {
+
+std::wstring Here() {
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring dir(path, n);
+  return dir.substr(0, dir.find_last_of(L"\\/") + 1);
+}
+
+class AboutBox : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(ScreenDpi(), 96) << "the pixel values below are for 96 DPI"; }
+  void TearDown() override {
+    frmAbout().Discard();
+    PumpOnce();
+  }
+
+  static HWND Open() {
+    mnuAbout_Click();
+    PumpOnce();
+    return AsHwnd(frmAbout().hWnd());
+  }
+
+  static void ExpectCentred(HWND dialog) {
+    RECT r;
+    GetWindowRect(dialog, &r);
+    EXPECT_LE(std::abs((r.left + r.right) - GetSystemMetrics(SM_CXSCREEN)), 1);
+    EXPECT_LE(std::abs((r.top + r.bottom) - GetSystemMetrics(SM_CYSCREEN)), 1);
+  }
+};
+
+TEST(VersionResource, QuorvelExeCarriesVersion107) {
+  win32::FileVersion v = win32::ReadFileVersion(Here() + L"quorvel.exe");
+  EXPECT_EQ(v.major, 1);
+  EXPECT_EQ(v.minor, 0);
+  EXPECT_EQ(v.revision, 7);
+  win32::FileVersion none = win32::ReadFileVersion(Here() + L"no-such-file.exe");
+  EXPECT_EQ(none.major + none.minor + none.revision, 0);
+}
+
+TEST_F(AboutBox, ShowsTheVersionCentredWithoutTitleBarOrTaskbarButton) {
+  HWND dialog = Open();
+  ASSERT_TRUE(IsWindowVisible(dialog));
+  HWND version = ChildWithText(dialog, L"Version 1.0.7");
+  ASSERT_NE(version, nullptr) << "read from this program's own version resource";
+  EXPECT_NE(ChildWithText(dialog, L"Quorvel"), nullptr);
+
+  LONG style = GetWindowLongW(dialog, GWL_STYLE);
+  EXPECT_EQ(style & WS_CAPTION, WS_DLGFRAME) << "a dialog frame and no title bar";
+  EXPECT_EQ(style & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
+  EXPECT_EQ(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+  EXPECT_NE(GetWindow(dialog, GW_OWNER), nullptr) << "owned windows have no taskbar button";
+  RECT client;
+  GetClientRect(dialog, &client);
+  EXPECT_EQ(client.right, 188);   // 2820 twips
+  EXPECT_EQ(client.bottom, 173);  // 2595 twips
+  ExpectCentred(dialog);
+
+  // Centred controls at whole pixels: 922.5 twips is 61.5 pixels.
+  HWND ok = ChildWithText(dialog, L"&OK");
+  ASSERT_NE(ok, nullptr);
+  RECT r = ClientRectOf(ok);
+  EXPECT_EQ(r.left, 62);
+  EXPECT_EQ(r.top, 136);
+  EXPECT_EQ(r.right - r.left, 65);
+  EXPECT_EQ(r.bottom - r.top, 25);
+  EXPECT_EQ(GetWindowLongW(ok, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(GetFocus(), ok);
+  RECT v = ClientRectOf(version);
+  EXPECT_LE(std::abs((v.left + v.right) - 188), 1) << "centred at the width of its caption";
+}
+
+struct CloseCase {
+  const char* name;
+  void (*close)(HWND dialog);
+  friend void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AboutBoxCloses : public AboutBox, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(AboutBoxCloses, AndReopensAtTheCentre) {
+  HWND dialog = Open();
+  SetWindowPos(dialog, nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  GetParam().close(dialog);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
+  EXPECT_FALSE(frmAbout().IsLoaded());
+
+  HWND again = Open();
+  EXPECT_TRUE(IsWindowVisible(again));
+  ExpectCentred(again);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, AboutBoxCloses,
+    ::testing::Values(CloseCase{"Enter", [](HWND) { PressKey(VK_RETURN); }},
+                      CloseCase{"Escape", [](HWND) { PressKey(VK_ESCAPE); }},
+                      CloseCase{"ClickOK",
+                                [](HWND d) {
+                                  SendMessageW(ChildWithText(d, L"&OK"), BM_CLICK, 0, 0);
+                                }}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+struct DragCase {
+  const char* name;
+  const wchar_t* from;  // the control's text; "" for the background
+  DWORD down, up;
+  bool moves;
+  friend void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AboutBoxDrag : public AboutBox, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(AboutBoxDrag, FollowsTheMouseOnlyFromALabelWithTheLeftButton) {
+  HWND dialog = Open();
+  POINT p = {6, 6};  // a corner of the background, away from every control
+  ClientToScreen(dialog, &p);
+  if (*GetParam().from != L'\0') {
+    HWND from = ChildWithText(dialog, GetParam().from);
+    ASSERT_NE(from, nullptr);
+    p = CentreOf(from);
+  }
+  RECT before;
+  GetWindowRect(dialog, &before);
+  std::vector<MouseStep> gesture = {{p, 0}, {p, GetParam().down}};
+  for (int step = 1; step <= 4; ++step) gesture.push_back({{p.x + 10 * step, p.y + 8 * step}, 0});
+  gesture.push_back({{p.x + 40, p.y + 32}, GetParam().up});
+  PlayMouse(gesture);
+  ASSERT_TRUE(IsWindow(dialog)) << "the button was not clicked: it was released elsewhere";
+  RECT after;
+  GetWindowRect(dialog, &after);
+  if (GetParam().moves) {
+    // The loop starts at the first move with the button held, one step after the press.
+    EXPECT_EQ(after.left - before.left, 30);
+    EXPECT_EQ(after.top - before.top, 24);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+  } else {
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, AboutBoxDrag,
+    ::testing::Values(
+        DragCase{"BackgroundLeft", L"", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, true},
+        DragCase{"LabelLeft", L"Version 1.0.7", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, true},
+        DragCase{"NameLeft", L"Quorvel", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, true},
+        DragCase{"LabelRight", L"Version 1.0.7", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP,
+                 false},
+        DragCase{"ButtonLeft", L"&OK", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, false}),
+    [](const ::testing::TestParamInfo<DragCase>& info) { return info.param.name; });
+
+TEST_F(AboutBox, ASecondShowKeepsTheSameWindow) {
+  HWND dialog = Open();
+  EXPECT_EQ(Open(), dialog);
+  EXPECT_TRUE(IsWindowVisible(dialog));
+}
+
+}  // namespace
+}  // namespace quorvel::testing

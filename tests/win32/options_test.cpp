@@ -1,0 +1,194 @@
+// The Options dialog over the real Win32 toolkit: where its controls stand, how the keyboard
+// reaches them, and the message box over it. The modal dialog holds the thread, so each test
+// acts from a timer inside its loop. The Run value and the settings are put back afterwards.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <optional>
+
+#include "options/frm_options.h"
+#include "shell/frm_main.h"
+#include "win32/form_driver.h"
+
+namespace quorvel::testing {
+namespace {
+
+std::optional<std::wstring> ReadText(const wchar_t* keyPath, const wchar_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  wchar_t buffer[1024];
+  DWORD size = sizeof(buffer);
+  DWORD type = 0;
+  LONG code = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  RegCloseKey(key);
+  if (code != ERROR_SUCCESS) return std::nullopt;
+  return std::wstring(buffer, size / sizeof(wchar_t)).c_str();
+}
+
+void WriteText(const wchar_t* keyPath, const wchar_t* name, const std::optional<std::wstring>& v) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS) {
+    return;
+  }
+  if (v) {
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v->c_str()),
+                   static_cast<DWORD>((v->size() + 1) * sizeof(wchar_t)));
+  } else {
+    RegDeleteValueW(key, name);
+  }
+  RegCloseKey(key);
+}
+
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kSettingsKey[] = L"Software\\Quorvel\\Settings";
+
+class OptionsDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(ScreenDpi(), 96) << "the pixel values below are for 96 DPI";
+    // No Run value: the dialog asks nothing before it opens.
+    WriteText(kRunKey, L"Quorvel", std::nullopt);
+    frmMain();  // the menu item whose visibility the dialog shows lives on the host window
+    // A dialog that a failing test left open must not hold the test program for ever.
+    guard_ = Soon(
+        [] {
+          ADD_FAILURE() << "the dialog was still open";
+          frmOptions().Discard();
+        },
+        8000);
+  }
+  void TearDown() override {
+    Cancel(guard_);
+    WriteText(kRunKey, L"Quorvel", run_);
+    WriteText(kSettingsKey, L"Max Items", maxItems_);
+    WriteText(kSettingsKey, L"Clear Clipboard", clear_);
+  }
+
+  static HWND Dialog() { return AsHwnd(frmOptions().hWnd()); }
+
+  std::optional<std::wstring> run_ = ReadText(kRunKey, L"Quorvel");
+  std::optional<std::wstring> maxItems_ = ReadText(kSettingsKey, L"Max Items");
+  std::optional<std::wstring> clear_ = ReadText(kSettingsKey, L"Clear Clipboard");
+  UINT_PTR guard_ = 0;
+};
+
+struct Placed {
+  const wchar_t* text;
+  LONG left, top, width, height;  // pixels; 0 by 0 for a label that sizes itself to its caption
+  bool enabled;
+  LONG stopsBefore = 0;  // a self-sizing label's neighbour or its frame's edge
+};
+
+TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
+  bool looked = false;
+  Soon([&] {
+    HWND dialog = Dialog();
+    std::vector<HWND> children = Children(dialog);
+    // Twips / 15; a frame's controls from the frame's corner at 8, 8.
+    const Placed expected[] = {
+        {L"Images", 8, 8, 169, 97, false},
+        {L"Remember images", 16, 32, 113, 13, false},
+        {L"Show preview", 24, 56, 89, 13, false},
+        {L"Limit images to", 24, 80, 89, 13, false},
+        {L"", 120, 80, 25, 13, false},
+        {L"&Number the items on the menu", 8, 120, 169, 13, false},
+        {L"&Clear Clipboard option on menu", 8, 144, 169, 13, true},
+        {L"&Load Quorvel on startup", 8, 168, 169, 13, true},
+        {L"25", 136, 192, 25, 13, true},
+        {L"&OK", 16, 216, 65, 25, true},
+        {L"&Cancel", 104, 216, 65, 25, true},
+        {L"K", 152, 80, 0, 0, false, 177},
+        {L"Maximum number of items:", 8, 192, 0, 0, true, 136},
+    };
+    ASSERT_EQ(children.size(), std::size(expected));
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      const Placed& p = expected[i];
+      SCOPED_TRACE(::testing::Message() << "control " << i);
+      EXPECT_EQ(WindowText(children[i]), p.text);
+      RECT r = ClientRectOf(children[i]);
+      EXPECT_EQ(r.left, p.left);
+      EXPECT_EQ(r.top, p.top);
+      if (p.width > 0) {
+        EXPECT_EQ(r.right - r.left, p.width);
+        EXPECT_EQ(r.bottom - r.top, p.height);
+      } else {
+        EXPECT_LT(r.right, p.stopsBefore) << "a self-sizing label stops short of its neighbour";
+        EXPECT_GT(r.right - r.left, 0);
+      }
+      EXPECT_EQ(IsWindowEnabled(children[i]) != FALSE, p.enabled);
+    }
+    RECT client;
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, 188);
+    EXPECT_EQ(client.bottom, 250);
+    EXPECT_EQ(WindowText(dialog), L"Options");
+    LONG style = GetWindowLongW(dialog, GWL_STYLE);
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
+    EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
+    EXPECT_NE(GetWindow(dialog, GW_OWNER), nullptr) << "no taskbar button";
+    RECT outer;
+    GetWindowRect(dialog, &outer);
+    EXPECT_LE(std::abs(outer.left + outer.right - GetSystemMetrics(SM_CXSCREEN)), 1);
+    EXPECT_LE(std::abs(outer.top + outer.bottom - GetSystemMetrics(SM_CYSCREEN)), 1);
+    EXPECT_EQ(GetFocus(), children[6]) << "the focus starts on the Clear Clipboard box";
+    EXPECT_EQ(GetWindowLongW(children[9], GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    looked = true;
+    PressKey(VK_ESCAPE);
+  });
+  mnuOptions_Click();
+  EXPECT_TRUE(looked);
+  EXPECT_FALSE(frmOptions().IsLoaded());
+}
+
+TEST_F(OptionsDialog, TheMaximumTakesThreeCharactersAndTheCloseButtonKeepsNothing) {
+  bool typed = false;
+  Soon([&] {
+    HWND items = Children(Dialog())[8];
+    SetFocus(items);
+    SendMessageW(items, EM_SETSEL, 0, -1);
+    for (wchar_t c : std::wstring(L"1234")) PostMessageW(items, WM_CHAR, c, 1);
+    PumpOnce();
+    EXPECT_EQ(WindowText(items), L"123");
+    EXPECT_EQ(frmOptions()["txtItems"].GetText(), u"123") << "the form sees what was typed";
+    SendMessageW(Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    typed = true;
+  });
+  mnuOptions_Click();
+  EXPECT_TRUE(typed);
+  EXPECT_FALSE(frmOptions().IsLoaded());
+  EXPECT_EQ(ReadText(kSettingsKey, L"Max Items"), maxItems_) << "nothing was saved";
+}
+
+TEST_F(OptionsDialog, TheRangeMessageBelongsToTheDialogWhichWaitsForIt) {
+  std::wstring message;
+  bool dialogTookInput = true;
+  bool stillOpen = false;
+  Soon([&] {
+    HWND dialog = Dialog();
+    HWND items = Children(dialog)[8];
+    SetWindowTextW(items, L"0");
+    SetFocus(items);
+    Soon([&, dialog] {
+      HWND box = OpenMessageBox(dialog);
+      ASSERT_NE(box, nullptr);
+      message = WindowText(GetDlgItem(box, 0xFFFF));
+      EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
+      dialogTookInput = IsWindowEnabled(dialog) != FALSE;
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    PressKey(VK_RETURN);  // returns once the box has been answered
+    stillOpen = IsWindowVisible(dialog) && IsWindowEnabled(dialog);
+    PressKey(VK_ESCAPE);
+  });
+  mnuOptions_Click();
+  EXPECT_EQ(message, L"The maximum number of items must be between 1 and 100");
+  EXPECT_FALSE(dialogTookInput);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_FALSE(frmOptions().IsLoaded());
+}
+
+}  // namespace
+}  // namespace quorvel::testing
