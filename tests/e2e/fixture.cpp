@@ -80,13 +80,9 @@ HWND EndToEnd::OpenFromCommandMenu(char accessKey, const wchar_t* caption) {
 }
 
 void EndToEnd::ClickButton(HWND dialog, const std::wstring& caption) {
-  for (const ChildControl& child : ChildControls(dialog)) {
-    if (child.className == L"Button" && child.text == caption) {
-      ClickAt(CentreOf(child.rect));
-      return;
-    }
-  }
-  ADD_FAILURE() << "the dialog has no button \"" << Utf8(caption) << "\"";
+  std::optional<ChildControl> button = FindControl(dialog, L"Button", caption);
+  ASSERT_TRUE(button.has_value()) << "the dialog has no button \"" << Utf8(caption) << "\"";
+  ClickAt(CentreOf(button->rect));
 }
 
 void EndToEnd::SaveMenuPicture(const std::wstring& name) {
@@ -114,6 +110,15 @@ std::vector<std::string> HistoryLines(const std::vector<Text>& texts, bool newes
     lines.push_back((checked ? "[x] " : "[ ] ") + Utf8(texts[i]));
   }
   return lines;
+}
+
+std::vector<Text> Numbered(int first, int last) {
+  std::vector<Text> texts;
+  for (int i = first; i <= last; ++i) {
+    std::string name = "text " + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    texts.push_back(Text(name.begin(), name.end()));
+  }
+  return texts;
 }
 
 std::vector<std::string> FullCommandMenu() {

@@ -44,6 +44,9 @@ class EndToEnd : public ::testing::Test {
 // holds it. Only for texts that are their own caption: no "&", no surrounding spaces, short.
 std::vector<std::string> HistoryLines(const std::vector<Text>& texts, bool newestChecked = true);
 
+// "text 01" to "text NN", the texts of tests that copy many.
+std::vector<Text> Numbered(int first, int last);
+
 // The command menu with every command shown.
 std::vector<std::string> FullCommandMenu();
 

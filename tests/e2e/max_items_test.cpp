@@ -8,15 +8,6 @@
 namespace quorvel::e2e {
 namespace {
 
-std::vector<Text> Numbered(int first, int last) {
-  std::vector<Text> texts;
-  for (int i = first; i <= last; ++i) {
-    std::string name = "text " + std::string(i < 10 ? "0" : "") + std::to_string(i);
-    texts.push_back(Text(name.begin(), name.end()));
-  }
-  return texts;
-}
-
 using MaxItems = EndToEnd;
 
 TEST_F(MaxItems, StoredMaximumIsReachedThenTheOldestDrops) {

@@ -115,7 +115,14 @@ std::vector<HWND> TopWindows(const wchar_t* className, const wchar_t* caption, D
 // The first of them, waiting up to `ms` for one; nullptr when none came.
 HWND WaitForTopWindow(const wchar_t* className, const wchar_t* caption, DWORD processId, DWORD ms);
 std::vector<ChildControl> ChildControls(HWND window);
+// The first control of this class ("Button", "Edit", "Static") with this text, if any.
+std::optional<ChildControl> FindControl(HWND window, const std::wstring& className,
+                                        const std::wstring& text);
 POINT CentreOf(const RECT& rect);
+// Whether a check box of another process is checked.
+bool IsChecked(HWND checkBox);
+// Whether a window has closed, waiting up to `ms` for it to.
+bool WaitUntilClosed(HWND window, DWORD ms);
 
 // Whether `processId` has a top-level window of this class, shown or not.
 bool HasWindowOfClass(DWORD processId, const wchar_t* className);

@@ -46,6 +46,19 @@ void ClickAt(POINT at) {
   if (SendInput(1, &click[1], sizeof(INPUT)) != 1) throw DriverError("SendInput refused a click");
 }
 
+bool IsChecked(HWND checkBox) {
+  return SendMessageW(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool WaitUntilClosed(HWND window, DWORD ms) {
+  DWORD start = GetTickCount();
+  while (IsWindow(window) && IsWindowVisible(window)) {
+    if (GetTickCount() - start >= ms) return false;
+    Sleep(10);
+  }
+  return true;
+}
+
 POINT CentreOf(const RECT& rect) {
   return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
@@ -95,9 +108,13 @@ BOOL CALLBACK CollectChild(HWND hwnd, LPARAM lp) {
   wchar_t text[1024] = L"";
   GetClassNameW(hwnd, text, 1024);
   child.className = text;
-  // WM_GETTEXT crosses processes for the standard controls.
-  GetWindowTextW(hwnd, text, 1024);
-  child.text = text;
+  // GetWindowText gives another process's control only the text it was created with; an edit
+  // box's typed or loaded text needs WM_GETTEXT, which the system carries across processes.
+  DWORD_PTR length = 0;
+  if (SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                          2000, &length) != 0) {
+    child.text.assign(text, length);
+  }
   GetWindowRect(hwnd, &child.rect);
   children->push_back(child);
   return TRUE;
@@ -152,6 +169,14 @@ std::vector<ChildControl> ChildControls(HWND window) {
   std::vector<ChildControl> children;
   EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&children));
   return children;
+}
+
+std::optional<ChildControl> FindControl(HWND window, const std::wstring& className,
+                                        const std::wstring& text) {
+  for (const ChildControl& child : ChildControls(window)) {
+    if (child.className == className && child.text == text) return child;
+  }
+  return std::nullopt;
 }
 
 std::optional<RECT> OpenMenuRect() {
