@@ -22,7 +22,7 @@ FormSpec AboutSpec() {
           {ControlKind::kLabel, "lblName", u"Quorvel", 120, 240, 1950, 360, 0, kAutoSize, {}, 0,
            FontSpec{u"Arial", 15.75f, true}},
           {ControlKind::kLabel, "lblVersion", u"#", 120, 720, 105, 195, 1, kAutoSize},
-          {ControlKind::kLabel, "lblCopyright", u"Copyright \u00A9 2025\r\nThe Quorvel authors",
+          {ControlKind::kLabel, "lblCopyright", u"Copyright \u00A9 2026\r\nThe Quorvel authors",
            120, 1080, 2475, 435, 2, kWordWrap | kAlignCenter},
           {ControlKind::kLabel, "lblIdea", u"Made by the Quorvel team", 120, 1680, 2235, 195, 3,
            kAutoSize},
