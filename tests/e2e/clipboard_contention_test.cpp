@@ -17,7 +17,7 @@ std::string Whose(const ClipboardRun& run, DWORD programId) {
   for (const auto& [pid, count] : run.refusedBy) {
     said += " " + std::to_string(count) + " by " +
             (pid == programId ? std::string("quorvel.exe")
-             : pid == 0       ? std::string("an open without a window")
+             : pid == 0       ? std::string("an opener unknown (no window, or closed again)")
                               : "process " + std::to_string(pid)) +
             ";";
   }
@@ -52,6 +52,7 @@ TEST_F(HeldClipboard, ClearClipboardGivesUpQuietlyAndWorksOnceReleased) {
 TEST_F(HeldClipboard, TextCopiedWhileHeldIsRecordedOnceReleased) {
   Quorvel& quorvel = Start();
   Copy(u"before the hold");
+  TraySpy tray;
   {
     // The holder changes the clipboard and keeps it open: for about half a second every poll
     // sees a new text it cannot read.
@@ -63,6 +64,8 @@ TEST_F(HeldClipboard, TextCopiedWhileHeldIsRecordedOnceReleased) {
     EXPECT_EQ(during.lines[0].text, Text(u"before the hold"));
     quorvel.Dismiss();
   }
+  EXPECT_TRUE(tray.WaitFor([](const TrayRecord& r) { return r.tip == L"copied while held"; }, 5000))
+      << "the text copied while the clipboard was held never became the tip";
   quorvel.Ticks();
   Menu menu = quorvel.LeftClickIcon();
   EXPECT_EQ(menu.Shown(), HistoryLines({u"before the hold", u"copied while held"}));
@@ -93,6 +96,11 @@ TEST_F(ClipboardStorm, TenThousandCopiesLeaveAConsistentHistory) {
   const long ticksBefore = quorvel.TickCount();
   ClipboardRun storm = OtherProgramCopiesEach(texts);
   const long ticksDuring = quorvel.TickCount() - ticksBefore;
+  // A poll that finds the clipboard open tries again at the next tick, so the last text is
+  // waited for rather than a count of ticks.
+  const std::wstring lastTip = Wide(StormText(kStormCopies));
+  EXPECT_TRUE(tray.WaitFor([&](const TrayRecord& r) { return r.tip == lastTip; }, 5000))
+      << "the last text copied never became the tip";
   quorvel.Ticks();
   ASSERT_TRUE(quorvel.Running());
 
@@ -109,7 +117,6 @@ TEST_F(ClipboardStorm, TenThousandCopiesLeaveAConsistentHistory) {
               storm.done, storm.seconds, storm.done / storm.seconds, ticksDuring, tipped.size(),
               100.0 * static_cast<double>(tipped.size()) / storm.done, storm.refusedOpens,
               Whose(storm, quorvel.Id()).c_str());
-  EXPECT_EQ(tipped.count(kStormCopies), 1u) << "the last text copied never became the tip";
 
   Menu menu = quorvel.LeftClickIcon();
   quorvel.Dismiss();

@@ -78,7 +78,7 @@ class Process {
 
 // Many copies or reads in a row, as fast as another program can make them. A refused open is
 // tried again at once; `refusedBy` says whose open was in the way (the process of the clipboard's
-// open window, 0 when it was opened without one).
+// open window; 0 when it was opened without one, or closed again before the question).
 struct ClipboardRun {
   int done = 0;
   int refusedOpens = 0;
