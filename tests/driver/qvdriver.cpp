@@ -6,8 +6,9 @@
 //   qvdriver copy-no-text                           put data that is no text on the clipboard
 //   qvdriver read FILE                              write the clipboard's text to FILE as UTF-8
 //   qvdriver clear                                  empty the clipboard
-//   qvdriver hold MS                                hold the clipboard open until MS pass or the
-//                                                   event QuorvelDriverRelease is set
+//   qvdriver hold MS [FILE]                         hold the clipboard open until MS pass or the
+//                                                   event QuorvelDriverRelease is set; with FILE,
+//                                                   put its UTF-8 text on the clipboard first
 //   qvdriver show                                   Quorvel at work, for someone without a display
 //                                                   to watch it: start, copy, open the history
 //                                                   menu, take its picture, restore, exit
@@ -51,11 +52,16 @@ HGLOBAL GlobalOf(const void* data, std::size_t size) {
   return h;
 }
 
-int Copy(int argc, wchar_t** argv) {
-  std::string utf8 = ReadFileBytes(argv[2]);
+std::vector<wchar_t> TextOfFile(const wchar_t* path) {
+  std::string utf8 = ReadFileBytes(path);
   int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::vector<wchar_t> text(static_cast<std::size_t>(n) + 1, L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), n);
+  return text;
+}
+
+int Copy(int argc, wchar_t** argv) {
+  std::vector<wchar_t> text = TextOfFile(argv[2]);
   if (!OpenWithRetry()) return 2;
   EmptyClipboard();
   SetClipboardData(CF_UNICODETEXT, GlobalOf(text.data(), text.size() * sizeof(wchar_t)));
@@ -116,10 +122,17 @@ int Clear() {
   return 0;
 }
 
-int Hold(DWORD ms) {
+int Hold(DWORD ms, const wchar_t* textFile) {
   HANDLE release = CreateEventW(nullptr, TRUE, FALSE, L"QuorvelDriverRelease");
   ResetEvent(release);
   if (!OpenWithRetry()) return 2;
+  if (textFile != nullptr) {
+    // The change is made while the clipboard stays open: others see the new content's formats
+    // but cannot read its data until the release.
+    std::vector<wchar_t> text = TextOfFile(textFile);
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, GlobalOf(text.data(), text.size() * sizeof(wchar_t)));
+  }
   HANDLE held = CreateEventW(nullptr, TRUE, FALSE, L"QuorvelDriverHeld");
   SetEvent(held);
   WaitForSingleObject(release, ms);
@@ -191,7 +204,9 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"read" && argc >= 3) return Read(argv[2]);
   if (command == L"clear") return Clear();
   if (command == L"show") return Show();
-  if (command == L"hold" && argc >= 3) return Hold(static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10)));
+  if (command == L"hold" && argc >= 3) {
+    return Hold(static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10)), argc >= 4 ? argv[3] : nullptr);
+  }
   std::fwprintf(stderr, L"qvdriver: unknown command\n");
   return 1;
 }

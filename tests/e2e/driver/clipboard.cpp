@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 
 #include "driver/driver.h"
@@ -33,7 +34,67 @@ HGLOBAL GlobalOf(const void* data, std::size_t size) {
   return memory;
 }
 
+double Seconds() {
+  static const LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Whose open refused ours: the process of the window the clipboard was opened with.
+void CountRefusal(ClipboardRun& run) {
+  ++run.refusedOpens;
+  DWORD pid = 0;
+  if (HWND opener = GetOpenClipboardWindow()) GetWindowThreadProcessId(opener, &pid);
+  ++run.refusedBy[pid];
+}
+
 }  // namespace
+
+ClipboardRun OtherProgramCopiesEach(const std::vector<Text>& texts) {
+  ClipboardRun run;
+  double start = Seconds();
+  for (const Text& text : texts) {
+    HGLOBAL memory = GlobalOf(text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    DWORD waitingSince = GetTickCount();
+    while (!OpenClipboard(nullptr)) {
+      CountRefusal(run);
+      if (GetTickCount() - waitingSince > 1000) {
+        GlobalFree(memory);
+        throw DriverError("the clipboard stayed open for a second during copy " +
+                          std::to_string(run.done + 1) + " of " + std::to_string(texts.size()));
+      }
+      Sleep(0);
+    }
+    EmptyClipboard();
+    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+    CloseClipboard();
+    ++run.done;
+  }
+  run.seconds = Seconds() - start;
+  return run;
+}
+
+ClipboardRun OtherProgramReadsRepeatedly(int cycles) {
+  ClipboardRun run;
+  double start = Seconds();
+  for (int i = 0; i < cycles; ++i) {
+    if (!OpenClipboard(nullptr)) {
+      CountRefusal(run);
+      continue;
+    }
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data != nullptr && GlobalLock(data) != nullptr) GlobalUnlock(data);
+    CloseClipboard();
+    ++run.done;
+  }
+  run.seconds = Seconds() - start;
+  return run;
+}
 
 void OtherProgramCopies(const Text& text, const std::vector<ClipboardMarker>& markers) {
   OpenClipboardLock lock;
@@ -77,12 +138,24 @@ int ClipboardFormatCount() {
   return CountClipboardFormats();
 }
 
-ClipboardHolder::ClipboardHolder() {
+ClipboardHolder::ClipboardHolder(const std::optional<Text>& copiedWhileHeld) {
   HANDLE held = CreateEventW(nullptr, TRUE, FALSE, kHeldEvent);
   ResetEvent(held);
   release_ = CreateEventW(nullptr, TRUE, FALSE, kReleaseEvent);
   ResetEvent(release_);
-  process_ = Process(Here() + L"qvdriver.exe", L"hold 30000");
+  std::wstring args = L"hold 30000";
+  if (copiedWhileHeld) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    std::wstring file = std::wstring(dir) + L"qv-e2e-held-text.txt";
+    FILE* out = _wfopen(file.c_str(), L"wb");
+    if (out == nullptr) throw DriverError("cannot write " + Utf8(file));
+    std::string bytes = Utf8(*copiedWhileHeld);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    args += L" \"" + file + L"\"";
+  }
+  process_ = Process(Here() + L"qvdriver.exe", args);
   HANDLE either[] = {held, process_.Handle()};
   DWORD woke = WaitForMultipleObjects(2, either, FALSE, 10000);
   CloseHandle(held);

@@ -4,11 +4,16 @@
 // sentence that says what was expected.
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quorvel::e2e {
@@ -71,10 +76,25 @@ class Process {
   DWORD threadId_ = 0;
 };
 
-// Another program (qvdriver.exe) holding the clipboard open until Release or destruction.
+// Many copies or reads in a row, as fast as another program can make them. A refused open is
+// tried again at once; `refusedBy` says whose open was in the way (the process of the clipboard's
+// open window; 0 when it was opened without one, or closed again before the question).
+struct ClipboardRun {
+  int done = 0;
+  int refusedOpens = 0;
+  std::map<DWORD, int> refusedBy;
+  double seconds = 0;
+};
+ClipboardRun OtherProgramCopiesEach(const std::vector<Text>& texts);
+// Opens, reads the text and closes `cycles` times, with no retry: a refused open is counted and
+// the next cycle goes on.
+ClipboardRun OtherProgramReadsRepeatedly(int cycles);
+
+// Another program (qvdriver.exe) holding the clipboard open until Release or destruction. Given a
+// text, it first empties the clipboard and puts that text on it, and holds it open after.
 class ClipboardHolder {
  public:
-  ClipboardHolder();
+  explicit ClipboardHolder(const std::optional<Text>& copiedWhileHeld = std::nullopt);
   ~ClipboardHolder();
   void Release();
 
@@ -95,6 +115,26 @@ void StoreSetting(const std::wstring& name, const std::wstring& value);
 // The REG_SZ data of a value, nullopt when it does not exist.
 std::optional<std::string> StoredText(const std::wstring& key, const std::wstring& name);
 bool KeyExists(const std::wstring& key);
+// A setting of any type with any bytes, as a broken or hostile program could leave it; reg
+// cannot write a text without its NUL nor one of a hundred thousand characters.
+void StoreRawSetting(const std::wstring& name, DWORD type, const std::string& bytes);
+// The Run key gone for as long as the object lives, then put back with the values it had.
+class RunKeyRemoved {
+ public:
+  RunKeyRemoved();
+  ~RunKeyRemoved();
+  RunKeyRemoved(const RunKeyRemoved&) = delete;
+  RunKeyRemoved& operator=(const RunKeyRemoved&) = delete;
+
+ private:
+  struct Value {
+    std::wstring name;
+    DWORD type;
+    std::string data;
+  };
+  bool existed_ = false;
+  std::vector<Value> values_;
+};
 extern const wchar_t kSettingsKey[];
 extern const wchar_t kRunKey[];
 
@@ -139,6 +179,47 @@ class OwnTrayIcon {
 
  private:
   HWND window_ = nullptr;
+};
+
+// A window of the shell's tray class, on a thread of its own, for as long as the object lives.
+// The shell's notification call hands every icon record to the first such window it finds, which
+// is this one once it exists: the test sees each record the program sends, and the shell's own
+// tray sees none of them meanwhile.
+struct TrayRecord {
+  DWORD message;  // NIM_ADD 0, NIM_MODIFY 1, NIM_DELETE 2
+  HWND window;
+  UINT id;
+  UINT flags;
+  std::wstring tip;
+};
+class TraySpy {
+ public:
+  TraySpy();
+  ~TraySpy();
+  TraySpy(const TraySpy&) = delete;
+  TraySpy& operator=(const TraySpy&) = delete;
+
+  std::vector<TrayRecord> Records() const;
+  // The first record from now on, or among those already seen, that `matches`; nullopt when
+  // none came within `ms`.
+  template <typename Match>
+  std::optional<TrayRecord> WaitFor(Match matches, DWORD ms) const {
+    DWORD start = GetTickCount();
+    do {
+      for (const TrayRecord& record : Records()) {
+        if (matches(record)) return record;
+      }
+      Sleep(5);
+    } while (GetTickCount() - start < ms);
+    return std::nullopt;
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  mutable std::mutex mutex_;
+  std::vector<TrayRecord> records_;
+  HWND window_ = nullptr;
+  std::thread thread_;
 };
 
 // ---- pictures
@@ -201,6 +282,10 @@ class Quorvel {
   bool Running() const { return process_.Running(); }
   DWORD ExitCode() const { return process_.ExitCode(); }
   DWORD Id() const { return process_.Id(); }
+  // The window the program's tray records name, and the tray callbacks reach.
+  HWND PicHook() const { return picHook_; }
+  // The poll timer's ticks so far, as the spy counts them.
+  long TickCount() const;
 
  private:
   Menu OpenMenu(UINT mouseMessage, const char* which);

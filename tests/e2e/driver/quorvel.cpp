@@ -187,6 +187,8 @@ Menu Quorvel::LeftClickIcon() { return OpenMenu(WM_LBUTTONUP, "left"); }
 
 Menu Quorvel::RightClickIcon() { return OpenMenu(WM_RBUTTONUP, "right"); }
 
+long Quorvel::TickCount() const { return TheSpy().state->ticks; }
+
 long Quorvel::MenusOpened() const { return TheSpy().state->menusOpened; }
 
 bool Quorvel::MenuOpen() const {

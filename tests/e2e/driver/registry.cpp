@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "driver/driver.h"
 
 namespace quorvel::e2e {
@@ -68,5 +70,75 @@ std::optional<std::string> StoredText(const std::wstring& key, const std::wstrin
 }
 
 bool KeyExists(const std::wstring& key) { return RegTool(L"query \"" + key + L"\"").exitCode == 0; }
+
+}  // namespace quorvel::e2e
+
+namespace quorvel::e2e {
+
+namespace {
+constexpr wchar_t kRunSubKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kSettingsSubKey[] = L"Software\\Quorvel\\Settings";
+}  // namespace
+
+void StoreRawSetting(const std::wstring& name, DWORD type, const std::string& bytes) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsSubKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS) {
+    throw DriverError("cannot create the settings key");
+  }
+  LONG done = RegSetValueExW(key, name.c_str(), 0, type,
+                             reinterpret_cast<const BYTE*>(bytes.data()),
+                             static_cast<DWORD>(bytes.size()));
+  RegCloseKey(key);
+  if (done != ERROR_SUCCESS) {
+    throw DriverError("cannot store the setting \"" + Utf8(name) + "\" (error " +
+                      std::to_string(done) + ")");
+  }
+}
+
+RunKeyRemoved::RunKeyRemoved() {
+  HKEY key = nullptr;
+  existed_ = RegOpenKeyExW(HKEY_CURRENT_USER, kRunSubKey, 0, KEY_READ, &key) == ERROR_SUCCESS;
+  if (existed_) {
+    for (DWORD i = 0;; ++i) {
+      wchar_t name[16384];
+      DWORD nameChars = 16384;
+      DWORD type = 0;
+      DWORD size = 0;
+      if (RegEnumValueW(key, i, name, &nameChars, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+        break;
+      }
+      std::string data(size, '\0');
+      nameChars = 16384;
+      RegEnumValueW(key, i, name, &nameChars, nullptr, &type,
+                    reinterpret_cast<BYTE*>(data.data()), &size);
+      data.resize(size);
+      values_.push_back({std::wstring(name, nameChars), type, data});
+    }
+    RegCloseKey(key);
+    // With a subkey named, the tree goes with the key itself.
+    LONG gone = RegDeleteTreeW(HKEY_CURRENT_USER, kRunSubKey);
+    if (gone != ERROR_SUCCESS) {
+      throw DriverError("cannot delete the Run key (error " + std::to_string(gone) + ")");
+    }
+  }
+  if (KeyExists(kRunKey)) throw DriverError("the Run key survived its deletion");
+}
+
+RunKeyRemoved::~RunKeyRemoved() {
+  if (!existed_) return;
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kRunSubKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS) {
+    std::fprintf(stderr, "could not put the Run key back\n");
+    return;
+  }
+  for (const Value& value : values_) {
+    RegSetValueExW(key, value.name.c_str(), 0, value.type,
+                   reinterpret_cast<const BYTE*>(value.data.data()),
+                   static_cast<DWORD>(value.data.size()));
+  }
+  RegCloseKey(key);
+}
 
 }  // namespace quorvel::e2e

@@ -305,3 +305,91 @@ void SaveScreenshot(const std::wstring& path, const std::optional<RECT>& region)
 }
 
 }  // namespace quorvel::e2e
+
+namespace quorvel::e2e {
+
+namespace {
+// The record as Wine's notification call sends it in WM_COPYDATA.
+struct NotifyData {
+  LONG hWnd;
+  UINT uID;
+  UINT uFlags;
+  UINT uCallbackMessage;
+  WCHAR szTip[128];
+};
+}  // namespace
+
+LRESULT CALLBACK TraySpy::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = reinterpret_cast<TraySpy*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (msg == WM_COPYDATA && self != nullptr) {
+    const auto* copied = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+    if (copied->cbData >= sizeof(NotifyData)) {
+      const auto* data = static_cast<const NotifyData*>(copied->lpData);
+      TrayRecord record = {static_cast<DWORD>(copied->dwData),
+                           reinterpret_cast<HWND>(static_cast<LONG_PTR>(data->hWnd)), data->uID,
+                           data->uFlags, std::wstring(data->szTip, wcsnlen(data->szTip, 128))};
+      std::lock_guard<std::mutex> lock(self->mutex_);
+      self->records_.push_back(std::move(record));
+    }
+    // What the shell answers for a record it took.
+    return TRUE;
+  }
+  if (msg == WM_CLOSE) {
+    DestroyWindow(hwnd);
+    return 0;
+  }
+  if (msg == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+TraySpy::TraySpy() {
+  static const ATOM registered = [] {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"Shell_TrayWnd";
+    return RegisterClassW(&wc);
+  }();
+  if (registered == 0) throw DriverError("cannot register the Shell_TrayWnd class");
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // The program's notification call waits for the window's answer: the window needs a thread
+  // that does nothing but answer, whatever the test's own thread is busy with.
+  thread_ = std::thread([this, ready] {
+    HWND window = CreateWindowExW(0, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window != nullptr) SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    window_ = window;
+    SetEvent(ready);
+    if (window == nullptr) return;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  });
+  WaitForSingleObject(ready, INFINITE);
+  CloseHandle(ready);
+  if (window_ == nullptr) {
+    thread_.join();
+    throw DriverError("cannot create a Shell_TrayWnd window");
+  }
+  if (FindWindowExW(nullptr, nullptr, L"Shell_TrayWnd", nullptr) != window_) {
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    thread_.join();
+    throw DriverError("the shell's own tray window comes before the spy's");
+  }
+}
+
+TraySpy::~TraySpy() {
+  if (thread_.joinable()) {
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+}
+
+std::vector<TrayRecord> TraySpy::Records() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return records_;
+}
+
+}  // namespace quorvel::e2e
