@@ -12,15 +12,15 @@ void Form_Load();
 void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
 void cmdOK_Click();
 
-FormSpec AboutSpec() {
+FormLayout AboutLayout() {
   // Every Left is 120 at design; Form_Load centres them.
   // clang-format off
-  return FormSpec{
+  return FormLayout{
       "frmAbout", u"", 2820, 2595, /*controlBox=*/false,
       {
           // kind, name, caption, left, top, width, height, tab index, flags
           {ControlKind::kLabel, "lblName", u"Quorvel", 120, 240, 1950, 360, 0, kAutoSize, {}, 0,
-           FontSpec{u"Arial", 15.75f, true}},
+           FontLayout{u"Arial", 15.75f, true}},
           {ControlKind::kLabel, "lblVersion", u"#", 120, 720, 105, 195, 1, kAutoSize},
           {ControlKind::kLabel, "lblCopyright", u"Copyright \u00A9 2026\r\nThe Quorvel authors",
            120, 1080, 2475, 435, 2, kWordWrap | kAlignCenter},
@@ -68,7 +68,7 @@ void cmdOK_Click() { frmAbout().Unload(); }
 }  // namespace
 
 Form& frmAbout() {
-  static Form form(AboutSpec(), AboutEvents());
+  static Form form(AboutLayout(), AboutEvents());
   return form;
 }
 

@@ -18,11 +18,11 @@ void Form_Load();
 void cmdOK_Click();
 void cmdCancel_Click();
 
-FormSpec OptionsSpec() {
+FormLayout OptionsLayout() {
   // The Images group and the numbering option belong to features the program does not have:
   // present, disabled, and touched by no code.
   // clang-format off
-  return FormSpec{
+  return FormLayout{
       "frmOptions", u"Options", 2820, 3750, /*controlBox=*/true,
       {
           // kind, name, caption, left, top, width, height, tab index, flags, container, limit
@@ -120,7 +120,7 @@ void cmdCancel_Click() { frmOptions().Unload(); }
 }  // namespace
 
 Form& frmOptions() {
-  static Form form(OptionsSpec(), OptionsEvents());
+  static Form form(OptionsLayout(), OptionsEvents());
   return form;
 }
 

@@ -42,15 +42,15 @@ NamedProperties& PropertyValue::Object() const {
 
 // ---- Control
 
-Control::Control(Form& parent, const ControlSpec& spec)
+Control::Control(Form& parent, const ControlLayout& layout)
     : parent_(parent),
-      spec_(spec),
-      caption_(spec.caption),
-      enabled_((spec.flags & kDisabled) == 0),
-      left_(spec.left),
-      top_(spec.top),
-      width_(spec.width),
-      height_(spec.height) {}
+      layout_(layout),
+      caption_(layout.caption),
+      enabled_((layout.flags & kDisabled) == 0),
+      left_(layout.left),
+      top_(layout.top),
+      width_(layout.width),
+      height_(layout.height) {}
 
 void Control::SetCaption(Text caption) {
   caption_ = std::move(caption);
@@ -91,7 +91,7 @@ uint32_t Control::hWnd() {
 }
 
 void Control::FitToCaption() {
-  if (spec_.kind != ControlKind::kLabel || (spec_.flags & kAutoSize) == 0) return;
+  if (layout_.kind != ControlKind::kLabel || (layout_.flags & kAutoSize) == 0) return;
   FormWindow* window = parent_.Window();
   if (window == nullptr) return;
   double width = 0;
@@ -102,7 +102,7 @@ void Control::FitToCaption() {
 
 PropertyValue Control::GetProperty(std::string_view name) {
   if (name == "Parent") return PropertyValue(static_cast<NamedProperties&>(parent_));
-  if (name == "Name") return PropertyValue(Text(spec_.name.begin(), spec_.name.end()));
+  if (name == "Name") return PropertyValue(Text(layout_.name.begin(), layout_.name.end()));
   if (name == "Caption") return PropertyValue(caption_);
   if (name == "Text") return PropertyValue(text_);
   if (name == "Value") return PropertyValue(static_cast<double>(value_));
@@ -129,14 +129,14 @@ void Control::LetProperty(std::string_view name, const PropertyValue& value) {
 
 // ---- Form
 
-Form::Form(FormSpec spec, FormEvents events) : spec_(std::move(spec)), events_(std::move(events)) {}
+Form::Form(FormLayout layout, FormEvents events) : layout_(std::move(layout)), events_(std::move(events)) {}
 
 Form::~Form() { Discard(); }
 
 void Form::Load() {
   if (loaded_) return;
   controls_.clear();
-  for (const ControlSpec& c : spec_.controls) {
+  for (const ControlLayout& c : layout_.controls) {
     controls_.push_back(std::make_unique<Control>(*this, c));
   }
   loaded_ = true;
@@ -213,17 +213,17 @@ uint32_t Form::hWnd() {
   return window_->Handle();
 }
 
-double Form::ScaleWidth() const { return window_ ? window_->ScaleWidth() : spec_.scaleWidth; }
-double Form::ScaleHeight() const { return window_ ? window_->ScaleHeight() : spec_.scaleHeight; }
+double Form::ScaleWidth() const { return window_ ? window_->ScaleWidth() : layout_.scaleWidth; }
+double Form::ScaleHeight() const { return window_ ? window_->ScaleHeight() : layout_.scaleHeight; }
 double Form::Left() const { return window_ ? window_->Left() : 0; }
 double Form::Top() const { return window_ ? window_->Top() : 0; }
-double Form::Width() const { return window_ ? window_->Width() : spec_.scaleWidth; }
-double Form::Height() const { return window_ ? window_->Height() : spec_.scaleHeight; }
+double Form::Width() const { return window_ ? window_->Width() : layout_.scaleWidth; }
+double Form::Height() const { return window_ ? window_->Height() : layout_.scaleHeight; }
 
 PropertyValue Form::GetProperty(std::string_view name) {
   Load();
-  if (name == "Name") return PropertyValue(Text(spec_.name.begin(), spec_.name.end()));
-  if (name == "Caption") return PropertyValue(spec_.caption);
+  if (name == "Name") return PropertyValue(Text(layout_.name.begin(), layout_.name.end()));
+  if (name == "Caption") return PropertyValue(layout_.caption);
   if (name == "ScaleWidth") return PropertyValue(ScaleWidth());
   if (name == "ScaleHeight") return PropertyValue(ScaleHeight());
   if (name == "Left") return PropertyValue(Left());
@@ -268,15 +268,15 @@ void Form::RaiseMouseMove(Control* control, int16_t button, int16_t shift, float
 
 Control* Form::DefaultButton() {
   for (auto& control : controls_) {
-    if (control->Spec().flags & kDefaultButton) return control.get();
+    if (control->Layout().flags & kDefaultButton) return control.get();
   }
   return nullptr;
 }
 
 Control* Form::Container(const Control& control) {
-  if (control.Spec().container.empty()) return nullptr;
+  if (control.Layout().container.empty()) return nullptr;
   for (auto& c : controls_) {
-    if (c->Name() == control.Spec().container) return c.get();
+    if (c->Name() == control.Layout().container) return c.get();
   }
   return nullptr;
 }
@@ -289,7 +289,7 @@ bool Form::TakesInput(const Control& control) {
 
 Control* Form::CancelButton() {
   for (auto& control : controls_) {
-    if (control->Spec().flags & kCancelButton) return control.get();
+    if (control->Layout().flags & kCancelButton) return control.get();
   }
   return nullptr;
 }

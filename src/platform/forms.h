@@ -71,13 +71,13 @@ enum ControlFlag : uint32_t {
 };
 
 // An empty name is the system's dialog font, the one message boxes use.
-struct FontSpec {
+struct FontLayout {
   Text name;
   float points = 0;
   bool bold = false;
 };
 
-struct ControlSpec {
+struct ControlLayout {
   ControlKind kind;
   std::string name;
   Text caption;
@@ -87,18 +87,18 @@ struct ControlSpec {
   uint32_t flags = 0;
   std::string container = {};  // the frame that holds it, if any
   int32_t maxLength = 0;       // a text box's limit on what the user types; 0 for none
-  FontSpec font = {};
+  FontLayout font = {};
 };
 
 // Every form has a fixed dialog border, is not shown in the taskbar and stands at the centre of
 // the screen when it is shown after loading. Without a caption and a control box it has no
 // title bar at all.
-struct FormSpec {
+struct FormLayout {
   std::string name;
   Text caption;
   double scaleWidth, scaleHeight;  // the inner size, in twips
   bool controlBox;                 // a title bar with its system menu and close button
-  std::vector<ControlSpec> controls;
+  std::vector<ControlLayout> controls;
 };
 
 // ---- events
@@ -129,11 +129,11 @@ enum class ShowMode { kModeless, kModal };
 
 class Control : public NamedProperties {
  public:
-  Control(Form& parent, const ControlSpec& spec);
+  Control(Form& parent, const ControlLayout& layout);
 
-  const ControlSpec& Spec() const { return spec_; }
-  const std::string& Name() const { return spec_.name; }
-  ControlKind Kind() const { return spec_.kind; }
+  const ControlLayout& Layout() const { return layout_; }
+  const std::string& Name() const { return layout_.name; }
+  ControlKind Kind() const { return layout_.kind; }
   Form& Parent() const { return parent_; }
 
   const Text& Caption() const { return caption_; }
@@ -167,7 +167,7 @@ class Control : public NamedProperties {
 
  private:
   Form& parent_;
-  const ControlSpec& spec_;
+  const ControlLayout& layout_;
   Text caption_;
   Text text_;
   int16_t value_ = kUnchecked;
@@ -177,13 +177,13 @@ class Control : public NamedProperties {
 
 class Form : public NamedProperties {
  public:
-  Form(FormSpec spec, FormEvents events);
+  Form(FormLayout layout, FormEvents events);
   ~Form() override;
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 
-  const FormSpec& Spec() const { return spec_; }
-  const std::string& Name() const { return spec_.name; }
+  const FormLayout& Layout() const { return layout_; }
+  const std::string& Name() const { return layout_.name; }
 
   // Builds the controls from the table, creates the window hidden, raises Load. Nothing when
   // loaded already.
@@ -236,7 +236,7 @@ class Form : public NamedProperties {
  private:
   void UnloadNow();
 
-  FormSpec spec_;
+  FormLayout layout_;
   FormEvents events_;
   std::vector<std::unique_ptr<Control>> controls_;
   std::unique_ptr<FormWindow> window_;

@@ -14,8 +14,8 @@ namespace {
 
 // A small dialog: its table order differs from its tab order, and a disabled frame holds an
 // enabled check box.
-FormSpec TestSpec() {
-  return FormSpec{
+FormLayout TestLayout() {
+  return FormLayout{
       "frmTest", u"Test", 3000, 2400, /*controlBox=*/true,
       {
           {ControlKind::kLabel, "lblNote", u"Note", 120, 120, 600, 195, 6, kAutoSize},
@@ -50,7 +50,7 @@ class FormsContract : public ::testing::Test {
     for (const char* name : {"cmdYes", "cmdNo", "chkOn", "chkInOff"}) {
       e.click[name] = [this, name] { log.push_back(std::string(name) + "_Click"); };
     }
-    form = std::make_unique<Form>(TestSpec(), std::move(e));
+    form = std::make_unique<Form>(TestLayout(), std::move(e));
   }
   void TearDown() override {
     form.reset();

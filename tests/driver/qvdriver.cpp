@@ -68,14 +68,14 @@ int Copy(int argc, wchar_t** argv) {
   for (int i = 3; i < argc; ++i) {
     std::wstring arg = argv[i];
     if (arg.rfind(L"--format=", 0) != 0) continue;
-    std::wstring spec = arg.substr(9);
+    std::wstring format = arg.substr(9);
     DWORD value = 1;
-    std::size_t eq = spec.find(L'=');
+    std::size_t eq = format.find(L'=');
     if (eq != std::wstring::npos) {
-      value = static_cast<DWORD>(std::wcstoul(spec.c_str() + eq + 1, nullptr, 10));
-      spec.resize(eq);
+      value = static_cast<DWORD>(std::wcstoul(format.c_str() + eq + 1, nullptr, 10));
+      format.resize(eq);
     }
-    SetClipboardData(RegisterClipboardFormatW(spec.c_str()), GlobalOf(&value, sizeof value));
+    SetClipboardData(RegisterClipboardFormatW(format.c_str()), GlobalOf(&value, sizeof value));
   }
   CloseClipboard();
   return 0;

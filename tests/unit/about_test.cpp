@@ -89,9 +89,9 @@ TEST_F(AboutTest, EveryControlIsCentredHorizontallyAndKeepsItsTop) {
     tops.push_back(form[name].Top());
   }
   EXPECT_THAT(tops, ElementsAre(240, 720, 1080, 1680, 2040));
-  EXPECT_EQ(form["lblName"].Spec().font.name, u"Arial");
-  EXPECT_FLOAT_EQ(form["lblName"].Spec().font.points, 15.75f);
-  EXPECT_TRUE(form["lblName"].Spec().font.bold);
+  EXPECT_EQ(form["lblName"].Layout().font.name, u"Arial");
+  EXPECT_FLOAT_EQ(form["lblName"].Layout().font.points, 15.75f);
+  EXPECT_TRUE(form["lblName"].Layout().font.bold);
 }
 
 struct CentringCase {
@@ -108,7 +108,7 @@ class Centring : public ::testing::TestWithParam<CentringCase> {
 
 TEST_P(Centring, GivesHalfTheInnerWidthLessHalfTheControlsWithItsFraction) {
   const CentringCase& c = GetParam();
-  Form form(FormSpec{"frmTest", u"", c.formWidth, 1000, false,
+  Form form(FormLayout{"frmTest", u"", c.formWidth, 1000, false,
                      {{ControlKind::kCommandButton, "cmdX", u"X", 120, 0, c.controlWidth, 375, 0}}},
             {});
   Control& control = form["cmdX"];

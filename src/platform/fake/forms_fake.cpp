@@ -42,9 +42,9 @@ class FakeFormWindow : public FormWindow {
     // The form's handle, then one for each control.
     window_.handle = fake::state().nextHandle;
     fake::state().nextHandle += 1 + static_cast<uint32_t>(form.Controls().size());
-    bool titleBar = form.Spec().controlBox || !form.Spec().caption.empty();
-    window_.width = form.Spec().scaleWidth + 2 * kBorderTwips;
-    window_.height = form.Spec().scaleHeight + 2 * kBorderTwips + (titleBar ? kTitleBarTwips : 0);
+    bool titleBar = form.Layout().controlBox || !form.Layout().caption.empty();
+    window_.width = form.Layout().scaleWidth + 2 * kBorderTwips;
+    window_.height = form.Layout().scaleHeight + 2 * kBorderTwips + (titleBar ? kTitleBarTwips : 0);
     fake::state().events.push_back("form loaded " + form.Name());
   }
   ~FakeFormWindow() override { fake::state().events.push_back("form unloaded " + form_.Name()); }
@@ -61,7 +61,7 @@ class FakeFormWindow : public FormWindow {
       if (TakesFocus(form_, *c)) order.push_back(c.get());
     }
     auto first = std::min_element(order.begin(), order.end(), [](auto* a, auto* b) {
-      return a->Spec().tabIndex < b->Spec().tabIndex;
+      return a->Layout().tabIndex < b->Layout().tabIndex;
     });
     window_.focus = first == order.end() ? std::string() : (*first)->Name();
     fake::state().events.push_back("form shown " + form_.Name());
@@ -70,14 +70,14 @@ class FakeFormWindow : public FormWindow {
   void Changed(const Control&, ControlChange) override {}
 
   void MeasureCaption(const Control& c, double* width, double* height) const override {
-    float points = c.Spec().font.points > 0 ? c.Spec().font.points : kDialogFontPoints;
+    float points = c.Layout().font.points > 0 ? c.Layout().font.points : kDialogFontPoints;
     // 8-point text: 6 by 13 pixels a character.
     *width = static_cast<double>(ShownLength(c.Caption())) * points * 11.25;
     *height = points * 24.375;
   }
 
-  double ScaleWidth() const override { return form_.Spec().scaleWidth; }
-  double ScaleHeight() const override { return form_.Spec().scaleHeight; }
+  double ScaleWidth() const override { return form_.Layout().scaleWidth; }
+  double ScaleHeight() const override { return form_.Layout().scaleHeight; }
   double Left() const override { return window_.left; }
   double Top() const override { return window_.top; }
   double Width() const override { return window_.width; }
@@ -160,7 +160,7 @@ void Type(Form& form, std::string_view name, TextView text) {
   if (c.Kind() != ControlKind::kTextBox) throw std::logic_error("typing into a non-text box");
   if (!form.TakesInput(c)) return;
   Fake(form).window_.focus = c.Name();
-  int32_t limit = c.Spec().maxLength;
+  int32_t limit = c.Layout().maxLength;
   c.UserSetText(limit > 0 ? Left(text, static_cast<std::size_t>(limit)) : Text(text));
 }
 
@@ -180,7 +180,7 @@ void PressEscape(Form& form) {
 
 void CloseButton(Form& form) {
   if (!form.Visible()) throw std::logic_error("the form " + form.Name() + " is not shown");
-  if (!form.Spec().controlBox) throw std::logic_error(form.Name() + " has no close button");
+  if (!form.Layout().controlBox) throw std::logic_error(form.Name() + " has no close button");
   app::DispatchEvent([&form] { form.RequestClose(); });
 }
 

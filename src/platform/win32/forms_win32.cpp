@@ -52,24 +52,24 @@ HWND HiddenOwner() {
   return owner.get();
 }
 
-win32::OwnedGdiObject CreateFontFor(const FontSpec& spec) {
+win32::OwnedGdiObject CreateFontFor(const FontLayout& layout) {
   // The system's dialog font is the one message boxes use; it already carries the DPI.
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof(metrics);
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
   LOGFONTW font = metrics.lfMessageFont;
-  if (!spec.name.empty()) {
-    std::size_t n = std::min<std::size_t>(spec.name.size(), LF_FACESIZE - 1);
-    std::copy_n(spec.name.data(), n, font.lfFaceName);
+  if (!layout.name.empty()) {
+    std::size_t n = std::min<std::size_t>(layout.name.size(), LF_FACESIZE - 1);
+    std::copy_n(layout.name.data(), n, font.lfFaceName);
     font.lfFaceName[n] = L'\0';
     font.lfCharSet = DEFAULT_CHARSET;
   }
-  if (spec.points > 0) {
+  if (layout.points > 0) {
     font.lfHeight =
-        -static_cast<LONG>(std::lround(spec.points * 1440.0f / TwipsPerPixelY() / 72.0f));
+        -static_cast<LONG>(std::lround(layout.points * 1440.0f / TwipsPerPixelY() / 72.0f));
     font.lfWidth = 0;
   }
-  if (spec.bold) font.lfWeight = FW_BOLD;
+  if (layout.bold) font.lfWeight = FW_BOLD;
   return win32::OwnedGdiObject(CreateFontIndirectW(&font));
 }
 
@@ -94,8 +94,8 @@ class Win32FormWindow : public FormWindow {
  public:
   explicit Win32FormWindow(Form& form) : form_(form) {
     InitControlsOnce();
-    const FormSpec& spec = form.Spec();
-    bool titleBar = spec.controlBox || !spec.caption.empty();
+    const FormLayout& layout = form.Layout();
+    bool titleBar = layout.controlBox || !layout.caption.empty();
     // No template font: the controls get theirs one by one. Fixed dialog border, no minimize or
     // maximize box; without caption and control box there is no title bar at all.
     struct alignas(4) EmptyTemplate {
@@ -103,14 +103,14 @@ class Win32FormWindow : public FormWindow {
       WORD menu, windowClass, title;
     } empty = {};
     empty.dialog.style = WS_POPUP | WS_DLGFRAME | DS_MODALFRAME | (titleBar ? WS_CAPTION : 0) |
-                         (spec.controlBox ? WS_SYSMENU : 0);
+                         (layout.controlBox ? WS_SYSMENU : 0);
     dialog_.reset(CreateDialogIndirectParamW(win32::Instance(), &empty.dialog, HiddenOwner(),
                                              DialogProc, reinterpret_cast<LPARAM>(this)));
-    if (!dialog_) throw std::runtime_error("cannot create the window of " + spec.name);
+    if (!dialog_) throw std::runtime_error("cannot create the window of " + layout.name);
     HWND dialog = dialog_.get();
-    SetWindowTextW(dialog, win32::Wide(spec.caption));
+    SetWindowTextW(dialog, win32::Wide(layout.caption));
 
-    RECT frame = {0, 0, PixelsX(spec.scaleWidth), PixelsY(spec.scaleHeight)};
+    RECT frame = {0, 0, PixelsX(layout.scaleWidth), PixelsY(layout.scaleHeight)};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(dialog, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongW(dialog, GWL_EXSTYLE)));
     SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
@@ -171,7 +171,7 @@ class Win32FormWindow : public FormWindow {
       case ControlChange::kEnabled:
         for (std::size_t k = 0; k < controls_.size(); ++k) {
           const Control& c = *form_.Controls()[k];
-          if (k == i || c.Spec().container == control.Name()) {
+          if (k == i || c.Layout().container == control.Name()) {
             EnableWindow(controls_[k], form_.TakesInput(c));
           }
         }
@@ -179,7 +179,7 @@ class Win32FormWindow : public FormWindow {
       case ControlChange::kPlace:
         for (std::size_t k = 0; k < controls_.size(); ++k) {
           const Control& c = *form_.Controls()[k];
-          if (k == i || c.Spec().container == control.Name()) Place(k);
+          if (k == i || c.Layout().container == control.Name()) Place(k);
         }
         break;
     }
@@ -191,7 +191,7 @@ class Win32FormWindow : public FormWindow {
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
     RECT r = {0, 0, 0, 0};
     UINT format = DT_CALCRECT | DT_NOCLIP;
-    if (control.Spec().flags & kWordWrap) {
+    if (control.Layout().flags & kWordWrap) {
       r.right = PixelsX(control.Width());
       format |= DT_WORDBREAK;
     } else {
@@ -201,7 +201,7 @@ class Win32FormWindow : public FormWindow {
     DrawTextW(dc, win32::Wide(caption), static_cast<int>(caption.size()), &r, format);
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
-    *width = (control.Spec().flags & kWordWrap)
+    *width = (control.Layout().flags & kWordWrap)
                  ? control.Width()
                  : static_cast<double>(r.right - r.left) * app::TwipsPerPixelX();
     *height = static_cast<double>(r.bottom - r.top) * TwipsPerPixelY();
@@ -276,16 +276,16 @@ class Win32FormWindow : public FormWindow {
   bool CaptionsFit(HDC dc) {
     for (const auto& owned : form_.Controls()) {
       const Control& c = *owned;
-      const ControlSpec& spec = c.Spec();
-      if (!spec.font.name.empty() || spec.font.points > 0 || spec.font.bold) continue;
-      if (spec.kind == ControlKind::kTextBox || c.Caption().empty()) continue;
+      const ControlLayout& layout = c.Layout();
+      if (!layout.font.name.empty() || layout.font.points > 0 || layout.font.bold) continue;
+      if (layout.kind == ControlKind::kTextBox || c.Caption().empty()) continue;
       RECT place = PixelRect(c);
       RECT text = {0, 0, place.right - place.left, 0};
-      UINT format = DT_CALCRECT | ((spec.flags & kWordWrap) ? DT_WORDBREAK : DT_SINGLELINE);
+      UINT format = DT_CALCRECT | ((layout.flags & kWordWrap) ? DT_WORDBREAK : DT_SINGLELINE);
       DrawTextW(dc, win32::Wide(c.Caption()), -1, &text, format);
       LONG room = place.right - place.left;
       LONG need = text.right;
-      switch (spec.kind) {
+      switch (layout.kind) {
         case ControlKind::kCheckBox:
           need += GetSystemMetrics(SM_CXMENUCHECK) + 4;
           break;
@@ -296,10 +296,10 @@ class Win32FormWindow : public FormWindow {
           need += 16;
           break;
         case ControlKind::kLabel:
-          if (spec.flags & kWordWrap) {
+          if (layout.flags & kWordWrap) {
             room = place.bottom - place.top;
             need = text.bottom;
-          } else if (spec.flags & kAutoSize) {
+          } else if (layout.flags & kAutoSize) {
             room = RoomToTheRight(c, place);
           }
           break;
@@ -334,7 +334,7 @@ class Win32FormWindow : public FormWindow {
     std::vector<std::size_t> order(form_.Controls().size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-      return form_.Controls()[a]->Spec().tabIndex < form_.Controls()[b]->Spec().tabIndex;
+      return form_.Controls()[a]->Layout().tabIndex < form_.Controls()[b]->Layout().tabIndex;
     });
     return order;
   }
@@ -365,21 +365,21 @@ class Win32FormWindow : public FormWindow {
     bool first = true;
     for (std::size_t i : TabOrder()) {
       const Control& c = *all[i];
-      const ControlSpec& spec = c.Spec();
+      const ControlLayout& layout = c.Layout();
       const wchar_t* windowClass = L"STATIC";
       DWORD style = WS_CHILD | WS_VISIBLE;
       DWORD exStyle = 0;
-      switch (spec.kind) {
+      switch (layout.kind) {
         case ControlKind::kLabel:
           // SS_NOTIFY: a plain static lets the mouse through to the form, and a label has mouse
           // events of its own.
-          style |= SS_NOTIFY | ((spec.flags & kAlignCenter) ? SS_CENTER
-                                : (spec.flags & kWordWrap)  ? SS_LEFT
+          style |= SS_NOTIFY | ((layout.flags & kAlignCenter) ? SS_CENTER
+                                : (layout.flags & kWordWrap)  ? SS_LEFT
                                                             : SS_LEFTNOWORDWRAP);
           break;
         case ControlKind::kCommandButton:
           windowClass = L"BUTTON";
-          style |= WS_TABSTOP | ((spec.flags & kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+          style |= WS_TABSTOP | ((layout.flags & kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
           break;
         case ControlKind::kCheckBox:
           windowClass = L"BUTTON";
@@ -398,31 +398,31 @@ class Win32FormWindow : public FormWindow {
       if (first) style |= WS_GROUP;  // one group: the arrow keys move through all the controls
       first = false;
       if (!form_.TakesInput(c)) style |= WS_DISABLED;
-      Text caption = spec.kind == ControlKind::kTextBox ? c.GetText() : c.Caption();
+      Text caption = layout.kind == ControlKind::kTextBox ? c.GetText() : c.Caption();
       RECT r = PixelRect(c);
       HWND hwnd =
           CreateWindowExW(exStyle, windowClass, win32::Wide(caption), style, r.left, r.top,
                           r.right - r.left, r.bottom - r.top, dialog_.get(),
                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kFirstControlId + i)),
                           win32::Instance(), nullptr);
-      if (hwnd == nullptr) throw std::runtime_error("cannot create the control " + spec.name);
+      if (hwnd == nullptr) throw std::runtime_error("cannot create the control " + layout.name);
       controls_[i] = hwnd;
       HGDIOBJ font = dialogFont_.get();
-      if (!spec.font.name.empty() || spec.font.points > 0 || spec.font.bold) {
-        fonts_.push_back(CreateFontFor(spec.font));
+      if (!layout.font.name.empty() || layout.font.points > 0 || layout.font.bold) {
+        fonts_.push_back(CreateFontFor(layout.font));
         font = fonts_.back().get();
       }
       SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-      if (spec.kind == ControlKind::kTextBox && spec.maxLength > 0) {
-        SendMessageW(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(spec.maxLength), 0);
+      if (layout.kind == ControlKind::kTextBox && layout.maxLength > 0) {
+        SendMessageW(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(layout.maxLength), 0);
       }
-      if (spec.kind == ControlKind::kCheckBox && c.Value() == kChecked) {
+      if (layout.kind == ControlKind::kCheckBox && c.Value() == kChecked) {
         SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
       }
-      if (spec.kind == ControlKind::kLabel) {
+      if (layout.kind == ControlKind::kLabel) {
         SetWindowSubclass(hwnd, LabelProc, 0, reinterpret_cast<DWORD_PTR>(this));
       }
-      if (spec.flags & kDefaultButton) {
+      if (layout.flags & kDefaultButton) {
         SendMessageW(dialog_.get(), DM_SETDEFID, kFirstControlId + i, 0);
       }
     }
