@@ -4,121 +4,63 @@
 //   qvbench latency N                      copy N distinct texts, 20 to 40 ms apart, and time
 //                                          each one until the program shows it in its tray tip
 //
-// The tip is watched through a window of the shell's tray class: the shell's notification call
-// hands each icon record to the first such window it finds, which is ours once it exists.
+// The tip is watched through the end-to-end driver's tray spy: a window of the shell's tray
+// class, to which the shell's notification call hands every icon record.
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cwchar>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "e2e/driver/driver.h"
 
 namespace {
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using quorvel::e2e::OtherProgramCopies;
+using quorvel::e2e::Seconds;
+using quorvel::e2e::Text;
 
-bool Copy(const std::wstring& text) {
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-  auto* p = static_cast<wchar_t*>(GlobalLock(memory));
-  std::wmemcpy(p, text.c_str(), text.size() + 1);
-  GlobalUnlock(memory);
-  for (int i = 0; i < 200; ++i) {
-    if (OpenClipboard(nullptr)) {
-      EmptyClipboard();
-      SetClipboardData(CF_UNICODETEXT, memory);
-      CloseClipboard();
-      return true;
-    }
-    Sleep(1);
-  }
-  GlobalFree(memory);
-  return false;
+Text Numbered(const char16_t* prefix, int i) {
+  std::string digits = std::to_string(i);
+  return Text(prefix) + Text(digits.begin(), digits.end());
 }
 
 int CopyMany(int n, std::size_t chars, DWORD pause) {
   for (int i = 0; i < n; ++i) {
-    std::wstring text(chars, L'x');
-    std::wstring tag = L"qv-" + std::to_wstring(i) + L" ";
+    Text text(chars, u'x');
+    Text tag = Numbered(u"qv-", i) + u" ";
     text.replace(0, std::min(tag.size(), text.size()), tag.substr(0, std::min(tag.size(), text.size())));
-    if (!Copy(text)) return 2;
+    OtherProgramCopies(text);
     Sleep(pause);
   }
   return 0;
 }
 
-// The shell's record as Wine's notification call sends it: window, id, flags, message, tip.
-struct NotifyData {
-  LONG hWnd;
-  UINT uID;
-  UINT uFlags;
-  UINT uCallbackMessage;
-  WCHAR szTip[128];
-};
-
-std::vector<double> g_seenAt;  // by copy number
-std::atomic<int> g_seen{0};
-
-LRESULT CALLBACK SpyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_COPYDATA) {
-    double at = Now();
-    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
-    if (cds->cbData >= sizeof(NotifyData)) {
-      const auto* data = static_cast<const NotifyData*>(cds->lpData);
-      int number = -1;
-      if (std::swscanf(data->szTip, L"qv-lat %d", &number) == 1 && number >= 0 &&
-          number < static_cast<int>(g_seenAt.size()) && g_seenAt[number] == 0) {
-        g_seenAt[number] = at;
-        ++g_seen;
-      }
-    }
-    return TRUE;
-  }
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
 int Latency(int n) {
-  g_seenAt.assign(static_cast<std::size_t>(n), 0.0);
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = SpyProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"Shell_TrayWnd";
-  RegisterClassW(&wc);
-  HWND spy = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                             wc.hInstance, nullptr);
-  if (spy == nullptr) return 1;
-
+  quorvel::e2e::TraySpy spy;
   std::vector<double> copiedAt(static_cast<std::size_t>(n), 0.0);
-  std::thread copier([&] {
-    unsigned seed = 12345;
-    for (int i = 0; i < n; ++i) {
-      seed = seed * 1103515245u + 12345u;
-      Sleep(20 + (seed >> 16) % 21);  // any phase of the 10 ms poll
-      std::wstring text = L"qv-lat " + std::to_wstring(i);
-      if (!Copy(text)) continue;
-      copiedAt[static_cast<std::size_t>(i)] = Now();
-    }
-    Sleep(500);
-    PostMessageW(spy, WM_QUIT, 0, 0);
-  });
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
-  copier.join();
+  unsigned seed = 12345;
+  for (int i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    Sleep(20 + (seed >> 16) % 21);  // any phase of the 10 ms poll
+    OtherProgramCopies(Numbered(u"qv-lat ", i));
+    copiedAt[static_cast<std::size_t>(i)] = Seconds();
+  }
+  Sleep(500);
 
+  std::vector<double> seenAt(static_cast<std::size_t>(n), 0.0);
+  for (const quorvel::e2e::TrayRecord& record : spy.Records()) {
+    int number = -1;
+    if (std::swscanf(record.tip.c_str(), L"qv-lat %d", &number) == 1 && number >= 0 &&
+        number < n && seenAt[number] == 0) {
+      seenAt[number] = record.seconds;
+    }
+  }
   std::vector<double> ms;
   for (int i = 0; i < n; ++i) {
-    if (g_seenAt[i] > 0 && copiedAt[i] > 0) ms.push_back((g_seenAt[i] - copiedAt[i]) * 1000.0);
+    if (seenAt[i] > 0) ms.push_back((seenAt[i] - copiedAt[i]) * 1000.0);
   }
   if (ms.empty()) {
     std::printf("latency: no copy was seen in the tip\n");

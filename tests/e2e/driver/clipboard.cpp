@@ -34,6 +34,16 @@ HGLOBAL GlobalOf(const void* data, std::size_t size) {
   return memory;
 }
 
+// Whose open refused ours: the process of the window the clipboard was opened with.
+void CountRefusal(ClipboardRun& run) {
+  ++run.refusedOpens;
+  DWORD pid = 0;
+  if (HWND opener = GetOpenClipboardWindow()) GetWindowThreadProcessId(opener, &pid);
+  ++run.refusedBy[pid];
+}
+
+}  // namespace
+
 double Seconds() {
   static const LARGE_INTEGER frequency = [] {
     LARGE_INTEGER f;
@@ -44,16 +54,6 @@ double Seconds() {
   QueryPerformanceCounter(&now);
   return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
-
-// Whose open refused ours: the process of the window the clipboard was opened with.
-void CountRefusal(ClipboardRun& run) {
-  ++run.refusedOpens;
-  DWORD pid = 0;
-  if (HWND opener = GetOpenClipboardWindow()) GetWindowThreadProcessId(opener, &pid);
-  ++run.refusedBy[pid];
-}
-
-}  // namespace
 
 ClipboardRun OtherProgramCopiesEach(const std::vector<Text>& texts) {
   ClipboardRun run;

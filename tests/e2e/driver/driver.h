@@ -79,6 +79,9 @@ class Process {
 // Many copies or reads in a row, as fast as another program can make them. A refused open is
 // tried again at once; `refusedBy` says whose open was in the way (the process of the clipboard's
 // open window; 0 when it was opened without one, or closed again before the question).
+// A steady clock in seconds, the same in every process of the machine.
+double Seconds();
+
 struct ClipboardRun {
   int done = 0;
   int refusedOpens = 0;
@@ -191,6 +194,7 @@ struct TrayRecord {
   UINT id;
   UINT flags;
   std::wstring tip;
+  double seconds;  // when it arrived, on the clock of Seconds()
 };
 class TraySpy {
  public:

@@ -327,7 +327,8 @@ LRESULT CALLBACK TraySpy::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       const auto* data = static_cast<const NotifyData*>(copied->lpData);
       TrayRecord record = {static_cast<DWORD>(copied->dwData),
                            reinterpret_cast<HWND>(static_cast<LONG_PTR>(data->hWnd)), data->uID,
-                           data->uFlags, std::wstring(data->szTip, wcsnlen(data->szTip, 128))};
+                           data->uFlags, std::wstring(data->szTip, wcsnlen(data->szTip, 128)),
+                           Seconds()};
       std::lock_guard<std::mutex> lock(self->mutex_);
       self->records_.push_back(std::move(record));
     }
