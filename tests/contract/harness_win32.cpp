@@ -6,16 +6,10 @@
 #include <stdexcept>
 
 #include "contract/harness.h"
+#include "win32/here.h"
 
 namespace quorvel::harness {
 namespace {
-
-std::wstring Here() {
-  wchar_t path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring dir(path, n);
-  return dir.substr(0, dir.find_last_of(L"\\/") + 1);
-}
 
 std::wstring Widen(const std::string& s) {
   int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);

@@ -7,16 +7,10 @@
 #include "about/frm_about.h"
 #include "platform/win32/version_win32.h"
 #include "win32/form_driver.h"
+#include "win32/here.h"
 
 namespace quorvel::testing {
 namespace {
-
-std::wstring Here() {
-  wchar_t path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring dir(path, n);
-  return dir.substr(0, dir.find_last_of(L"\\/") + 1);
-}
 
 class AboutBox : public ::testing::Test {
  protected:
