@@ -169,6 +169,8 @@ bool WaitUntilClosed(HWND window, DWORD ms);
 
 // Whether `processId` has a top-level window of this class, shown or not.
 bool HasWindowOfClass(DWORD processId, const wchar_t* className);
+// That top-level window, shown or not; nullptr when there is none.
+HWND WindowOfClass(DWORD processId, const wchar_t* className);
 
 // An icon of the driver's own in the notification area, for as long as the object lives. Without
 // a window manager, Wine's stand-alone tray window takes about 2 s to hide when its last icon

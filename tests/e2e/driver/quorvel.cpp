@@ -58,24 +58,6 @@ bool WaitUntil(DWORD ms, Condition condition) {
   return true;
 }
 
-struct HostSearch {
-  DWORD processId;
-  HWND host;
-};
-
-BOOL CALLBACK MatchHost(HWND hwnd, LPARAM lp) {
-  auto* search = reinterpret_cast<HostSearch*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  wchar_t name[64] = L"";
-  GetClassNameW(hwnd, name, 64);
-  if (pid == search->processId && std::wstring(name) == L"QuorvelHost") {
-    search->host = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 Menu ReadSpyLines(const SpyState& state) {
   Menu menu;
   for (LONG i = 0; i < state.lineCount; ++i) {
@@ -111,21 +93,21 @@ Quorvel::Quorvel() {
   std::memset(spy.state, 0, sizeof(SpyState));
   process_ = Process(Here() + L"quorvel.exe", L"");
 
-  HostSearch search = {process_.Id(), nullptr};
+  HWND host = nullptr;
   WaitUntil(kStartMs, [&] {
     if (!process_.Running()) return true;
-    EnumWindows(MatchHost, reinterpret_cast<LPARAM>(&search));
+    host = WindowOfClass(process_.Id(), L"QuorvelHost");
     // The host window comes first, its child right after it.
-    if (search.host != nullptr) picHook_ = FindWindowExW(search.host, nullptr, L"QuorvelPicHook", nullptr);
+    if (host != nullptr) picHook_ = FindWindowExW(host, nullptr, L"QuorvelPicHook", nullptr);
     return picHook_ != nullptr;
   });
-  if (search.host == nullptr) {
+  if (host == nullptr) {
     throw DriverError(process_.Running()
                           ? "quorvel.exe made no QuorvelHost window within 10 s"
                           : "quorvel.exe ended with code " + std::to_string(process_.ExitCode()) +
                                 " before it made its host window");
   }
-  host_ = search.host;
+  host_ = host;
   if (picHook_ == nullptr) throw DriverError("the host window has no QuorvelPicHook child");
 
   DWORD thread = GetWindowThreadProcessId(host_, nullptr);

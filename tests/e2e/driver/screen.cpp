@@ -89,7 +89,7 @@ BOOL CALLBACK MatchTopWindow(HWND hwnd, LPARAM lp) {
 struct ClassSearch {
   DWORD processId;
   const wchar_t* className;
-  bool found;
+  HWND found;
 };
 
 BOOL CALLBACK MatchClass(HWND hwnd, LPARAM lp) {
@@ -98,8 +98,8 @@ BOOL CALLBACK MatchClass(HWND hwnd, LPARAM lp) {
   GetWindowThreadProcessId(hwnd, &pid);
   wchar_t name[256] = L"";
   GetClassNameW(hwnd, name, 256);
-  search->found = pid == search->processId && std::wstring(name) == search->className;
-  return !search->found;
+  if (pid == search->processId && std::wstring(name) == search->className) search->found = hwnd;
+  return search->found == nullptr;
 }
 
 BOOL CALLBACK CollectChild(HWND hwnd, LPARAM lp) {
@@ -138,10 +138,14 @@ HWND WaitForTopWindow(const wchar_t* className, const wchar_t* caption, DWORD pr
   return nullptr;
 }
 
-bool HasWindowOfClass(DWORD processId, const wchar_t* className) {
-  ClassSearch search = {processId, className, false};
+HWND WindowOfClass(DWORD processId, const wchar_t* className) {
+  ClassSearch search = {processId, className, nullptr};
   EnumWindows(MatchClass, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+bool HasWindowOfClass(DWORD processId, const wchar_t* className) {
+  return WindowOfClass(processId, className) != nullptr;
 }
 
 OwnTrayIcon::OwnTrayIcon() {
