@@ -11,6 +11,7 @@ std::string DescriptionOf(int number) {
   switch (number) {
     case kErrInvalidArgument: return "Invalid procedure call or argument";
     case kErrOverflow: return "Overflow";
+    case kErrOutOfMemory: return "Out of memory";
     case kErrTypeMismatch: return "Type mismatch";
     case kErrFileNotFound: return "File not found";
     case kErrDiskNotReady: return "Disk not ready";

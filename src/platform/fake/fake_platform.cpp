@@ -1,4 +1,5 @@
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/app.h"
@@ -97,6 +98,8 @@ Text GetText() {
   const fake::ClipboardState& c = fake::state().clipboard;
   bool needsOpen = false;
   if (MarkedSensitive(c, &needsOpen)) throw RuntimeError(kErrClipboardBusy);
+  if (c.text && c.dataLost) throw RuntimeError(kErrClipboardBusy);
+  if (c.outOfMemory) throw std::bad_alloc();
   return c.text.value_or(Text());
 }
 
@@ -109,6 +112,7 @@ void Clear() {
 }
 
 void SetText(TextView text) {
+  if (fake::state().clipboard.outOfMemory) throw std::bad_alloc();
   Open();
   fake::CopyText(text);
 }
@@ -118,9 +122,9 @@ uint32_t SequenceNumber() { return fake::state().clipboard.sequence; }
 }  // namespace clipboard
 
 // ---- tray
-int32_t Shell_NotifyIconA(uint32_t message, const NotifyIconDataA* data) {
+int32_t Shell_NotifyIconW(uint32_t message, const NotifyIconDataW* data) {
   fake::state().trayCalls.push_back(fake::TrayCall{message, *data});
-  fake::state().events.push_back("Shell_NotifyIconA " + std::to_string(message));
+  fake::state().events.push_back("Shell_NotifyIconW " + std::to_string(message));
   return 1;
 }
 
