@@ -12,7 +12,7 @@ std::array<char16_t, 64> TipField(TextView text) {
   std::array<char16_t, 64> field;
   field.fill(u' ');
   const std::size_t length = std::min(text.size(), field.size());
-  std::copy_n(text.begin(), length, field.begin());
+  for (std::size_t i = 0; i < length; ++i) field[i] = text[i];
   if (length < field.size()) field[length] = u'\0';
   return field;
 }
