@@ -48,6 +48,8 @@ std::wstring Folder(int csidl) {
 std::wstring Msi() {
   return Here() + L"package\\quorvel-" + WideOf(QUORVEL_VERSION_TEXT) + L"-win32.msi";
 }
+// The same exe under an older product version, which the build makes for these tests alone.
+std::wstring OlderMsi() { return Here() + L"tests\\install\\quorvel-0.0.1-win32.msi"; }
 std::wstring InstallDir() { return Folder(CSIDL_LOCAL_APPDATA) + L"\\Programs\\Quorvel"; }
 std::wstring InstalledExe() { return InstallDir() + L"\\quorvel.exe"; }
 std::wstring StartMenuShortcut() { return Folder(CSIDL_PROGRAMS) + L"\\Quorvel.lnk"; }
@@ -69,11 +71,11 @@ DWORD Msiexec(const std::wstring& args) {
   return msiexec.ExitCode();
 }
 
-std::wstring PackageProperty(const std::wstring& name) {
+std::wstring PackageProperty(const std::wstring& msi, const std::wstring& name) {
   MSIHANDLE db = 0;
   // Read-only: MSIDBOPEN_READONLY is a null pointer of the ANSI build's type.
-  if (MsiOpenDatabaseW(Msi().c_str(), nullptr, &db) != ERROR_SUCCESS) {
-    throw DriverError("cannot open " + UnixPath(Msi()) + " (is wixl installed? scripts/setup)");
+  if (MsiOpenDatabaseW(msi.c_str(), nullptr, &db) != ERROR_SUCCESS) {
+    throw DriverError("cannot open " + UnixPath(msi));
   }
   std::wstring query = L"SELECT `Value` FROM `Property` WHERE `Property` = '" + name + L"'";
   MSIHANDLE view = 0;
@@ -93,14 +95,17 @@ std::wstring PackageProperty(const std::wstring& name) {
   return value;
 }
 
-// Every installed product of Quorvel's upgrade code, this build's or an older one's.
+// Every installed product named Quorvel, of this build or any other.
 std::vector<std::wstring> InstalledQuorvels() {
-  std::wstring upgradeCode = PackageProperty(L"UpgradeCode");
   std::vector<std::wstring> products;
   wchar_t product[39];
-  for (DWORD i = 0; MsiEnumRelatedProductsW(upgradeCode.c_str(), 0, i, product) == ERROR_SUCCESS;
-       ++i) {
-    products.push_back(product);
+  for (DWORD i = 0; MsiEnumProductsW(i, product) == ERROR_SUCCESS; ++i) {
+    wchar_t name[64] = L"";
+    DWORD n = 64;
+    if (MsiGetProductInfoW(product, L"InstalledProductName", name, &n) == ERROR_SUCCESS &&
+        std::wstring(name) == L"Quorvel") {
+      products.push_back(product);
+    }
   }
   return products;
 }
@@ -164,7 +169,7 @@ class Installer : public ::testing::Test {
     Clean();
     ASSERT_TRUE(InstalledQuorvels().empty()) << "a Quorvel from before cannot be uninstalled";
     ASSERT_FALSE(Exists(InstallDir())) << UnixPath(InstallDir()) << " is there before the install";
-    productCode_ = PackageProperty(L"ProductCode");
+    productCode_ = PackageProperty(Msi(), L"ProductCode");
   }
 
   void TearDown() override {
@@ -220,6 +225,12 @@ TEST_F(Installer, InstallsForTheUserAloneAndUninstallingTakesEverythingBack) {
 
   std::printf("[  FIGURE  ] MSI: install %.2f s, uninstall %.2f s; the whole scenario %.2f s\n",
               installed - start, uninstalled - uninstalling, Seconds() - start);
+}
+
+TEST_F(Installer, AnOlderVersionDoesNotInstallOverANewer) {
+  ASSERT_EQ(Msiexec(L"/i \"" + Msi() + L"\""), 0u) << "the install failed";
+  EXPECT_NE(Msiexec(L"/i \"" + OlderMsi() + L"\""), 0u);
+  EXPECT_EQ(InstalledQuorvels(), std::vector<std::wstring>{productCode_});
 }
 
 struct RunValueCase {
