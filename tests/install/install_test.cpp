@@ -1,14 +1,17 @@
 // The MSI installs Quorvel for the user alone, and uninstalling takes back everything it put there,
 // with the Run value when it names the installed copy. Each test starts and ends with no Quorvel
 // installed and no Run value.
+// clang-format off
 #include <windows.h>
 // After windows.h, which they need.
-#include <gtest/gtest.h>
 #include <msi.h>
 #include <msiquery.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+// clang-format on
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <optional>
