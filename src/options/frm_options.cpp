@@ -47,10 +47,11 @@ FormLayout OptionsLayout() {
           {ControlKind::kLabel, "Label1", u"Maximum number of items:", 120, 2880, 1860, 195, 14,
            kAutoSize},
           {ControlKind::kTextBox, "txtItems", u"", 2040, 2880, 375, 195, 8, 0, "", 3},
-          // The label stands right before the box in tab order: its access key moves there.
+          // The label stands right before the box in tab order: its access key moves there. The
+          // box is taller than a text box: it draws its combination lower, and 195 cut it off.
           {ControlKind::kLabel, "lblHotkey", u"History &hotkey:", 120, 3240, 1095, 195, 9,
            kAutoSize},
-          {ControlKind::kHotKey, "hkyHistory", u"", 1320, 3240, 1215, 195, 10},
+          {ControlKind::kHotKey, "hkyHistory", u"", 1320, 3240, 1215, 255, 10},
           {ControlKind::kCommandButton, "cmdOK", u"&OK", 240, 3600, 975, 375, 11, kDefaultButton},
           {ControlKind::kCommandButton, "cmdCancel", u"&Cancel", 1560, 3600, 975, 375, 12,
            kCancelButton},

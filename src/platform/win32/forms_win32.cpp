@@ -226,6 +226,9 @@ class Win32FormWindow : public FormWindow {
     }
     const Text& caption = control.Caption();
     DrawTextW(dc, win32::Wide(caption), static_cast<int>(caption.size()), &r, format);
+    // A label draws its caption a pixel or two wider than DrawText measures it under Wine, and
+    // would cut off its last character, often a colon.
+    if (!(control.Layout().flags & kWordWrap)) r.right += 2;
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     *width = (control.Layout().flags & kWordWrap)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/win32/forms_win32.h"
 #include "platform/win32/handles.h"
 
 namespace quorvel::keyboard {
@@ -45,6 +46,7 @@ INPUT Key(WORD vk, bool up) {
   INPUT in = {};
   in.type = INPUT_KEYBOARD;
   in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
   in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
   if (vk == VK_RCONTROL || vk == VK_RMENU || vk == VK_LWIN || vk == VK_RWIN) {
     in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
@@ -77,6 +79,22 @@ bool PasteInto(const TypingTarget& target) {
   SetForegroundWindow(window);
   for (int i = 0; i < 50 && GetForegroundWindow() != window; ++i) Sleep(10);
   if (GetForegroundWindow() != window) return false;
+  // The window is given a moment to take the focus in earnest: under Wine the X server's focus
+  // follows the switch later, and keys sent before it settled were seen to go nowhere. The
+  // program's own events go on meanwhile.
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 100;) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));  // the outermost loop's to act on
+        return false;
+      }
+      if (win32::TranslateFormMessage(&msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
 
   // Keys sent here add to the keys held down: with the hotkey's Alt still held the target
   // would see Ctrl+Alt+V. Ctrl goes down first, so that a released Alt or Win is no lone tap
@@ -90,7 +108,13 @@ bool PasteInto(const TypingTarget& target) {
   keys.push_back(Key(VK_CONTROL, true));
   // A right Ctrl still held would keep Ctrl down for the target after the paste.
   if (GetAsyncKeyState(VK_RCONTROL) & 0x8000) keys.push_back(Key(VK_RCONTROL, true));
-  UINT sent = SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+  // One key at a time, as a person types: a program that reads the keyboard's state while it
+  // handles a key (an accelerator table does) must have seen the Ctrl before the V.
+  UINT sent = 0;
+  for (INPUT& key : keys) {
+    sent += SendInput(1, &key, sizeof(INPUT));
+    Sleep(10);
+  }
   return sent == keys.size();
 }
 
