@@ -26,6 +26,7 @@ FormLayout TestLayout() {
           {ControlKind::kTextBox, "txtShort", u"", 120, 1650, 600, 285, 3, 0, "", 3},
           {ControlKind::kCommandButton, "cmdYes", u"&Yes", 120, 1980, 900, 345, 4, kDefaultButton},
           {ControlKind::kCommandButton, "cmdNo", u"&No", 1200, 1980, 900, 345, 5, kCancelButton},
+          {ControlKind::kHotKey, "hkyKeys", u"", 900, 1650, 1500, 285, 7},
       }};
 }
 
@@ -133,6 +134,17 @@ TEST_F(FormsContract, TypingStopsAtTheLimitButTheProgramMaySetMore) {
   EXPECT_EQ((*form)["txtShort"].GetText(), u"123");
   (*form)["txtShort"].SetText(u"longer");
   EXPECT_EQ((*form)["txtShort"].GetText(), u"longer");
+}
+
+TEST_F(FormsContract, AHotKeyBoxHoldsItsCombinationAsText) {
+  (*form)["hkyKeys"].SetText(u"Ctrl+Alt+Win+F5");
+  form->Show();
+  EXPECT_EQ((*form)["hkyKeys"].GetText(), u"Ctrl+Alt+Win+F5") << "kept until the user presses";
+  harness::UserPressesInHotKeyBox(*form, "hkyKeys", 0x78, u"Ctrl+Shift+F9");
+  EXPECT_EQ((*form)["hkyKeys"].GetText(), u"Ctrl+Shift+F9");
+  EXPECT_EQ(harness::Focused(*form), "hkyKeys");
+  (*form)["hkyKeys"].SetText(u"");
+  EXPECT_EQ((*form)["hkyKeys"].GetText(), u"");
 }
 
 TEST_F(FormsContract, MouseMovesReachTheFormOrTheLabelWithTheButtonsHeld) {

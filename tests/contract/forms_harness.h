@@ -15,6 +15,10 @@ void Deliver();
 
 void UserClicks(Form& form, const std::string& control);
 void UserTypes(Form& form, const std::string& control, TextView text);
+// Ctrl and Shift held while `key` (a virtual-key code) is pressed in a hot-key box; `named` is
+// the combination's text, what the fake's box takes.
+void UserPressesInHotKeyBox(Form& form, const std::string& control, uint32_t key,
+                            TextView named);
 void UserPressesEnter(Form& form);
 void UserPressesEscape(Form& form);
 void UserClosesWithTheTitleBar(Form& form);

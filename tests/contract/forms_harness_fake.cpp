@@ -9,6 +9,9 @@ void UserClicks(Form& form, const std::string& control) { fake::Click(form, cont
 void UserTypes(Form& form, const std::string& control, TextView text) {
   fake::Type(form, control, text);
 }
+void UserPressesInHotKeyBox(Form& form, const std::string& control, uint32_t, TextView named) {
+  fake::Type(form, control, named);
+}
 void UserPressesEnter(Form& form) { fake::PressEnter(form); }
 void UserPressesEscape(Form& form) { fake::PressEscape(form); }
 void UserClosesWithTheTitleBar(Form& form) { fake::CloseButton(form); }

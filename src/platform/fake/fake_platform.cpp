@@ -129,9 +129,9 @@ int32_t Shell_NotifyIconW(uint32_t message, const NotifyIconDataW* data) {
 }
 
 // ---- menus
-void PopupMenu(const Menu& menu) {
+void PopupMenu(const Menu& menu, const std::optional<ScreenPoint>& at) {
   std::vector<MenuLine> lines = menu.VisibleLines();
-  fake::state().popups.push_back(fake::PopupRecord{menu.Caption(), lines});
+  fake::state().popups.push_back(fake::PopupRecord{menu.Caption(), lines, at});
   std::optional<std::size_t> chosen;
   if (fake::state().onPopup) chosen = fake::state().onPopup(lines);
   if (chosen && *chosen < lines.size() && lines[*chosen].enabled && !lines[*chosen].IsSeparator()) {
@@ -206,6 +206,13 @@ void CloseRequest(int16_t unloadMode) {
 void ShellRestarted() {
   app::DispatchEvent([] {
     if (auto& recreated = Host().events.trayRecreated) recreated();
+  });
+}
+
+void PressHotkey(const Hotkey& hotkey) {
+  if (state().registeredHotkey != hotkey) return;
+  app::DispatchEvent([] {
+    if (auto& pressed = Host().events.hotkey) pressed();
   });
 }
 

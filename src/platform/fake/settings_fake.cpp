@@ -19,6 +19,7 @@ Text GetSetting(TextView application, TextView section, TextView key, TextView f
 void SaveSetting(TextView application, TextView section, TextView key, TextView value) {
   if (fake::state().settingsReadOnly) throw RuntimeError(kErrSettingsWrite);
   fake::state().settings[{Path(application, section), Text(key)}] = Text(value);
+  fake::state().events.push_back("saved " + ToUtf8(key));
 }
 
 }  // namespace quorvel

@@ -13,6 +13,7 @@
 #include "platform/menu.h"
 #include "platform/tray.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/host_window_win32.h"
 
 namespace quorvel {
 
@@ -60,6 +61,11 @@ struct HostWindow::Impl {
             if (self->events.timerTick) self->events.timerTick();
           });
         }
+        return 0;
+      case WM_HOTKEY:
+        app::DispatchEvent([self] {
+          if (self->events.hotkey) self->events.hotkey();
+        });
         return 0;
       case WM_CLOSE:
         app::DispatchEvent([self] { self->QueryUnload(kUnloadFormControlMenu); });
@@ -170,7 +176,7 @@ int32_t Shell_NotifyIconW(uint32_t message, const NotifyIconDataW* data) {
 }
 
 // ---- menus
-void PopupMenu(const Menu& menu) {
+void PopupMenu(const Menu& menu, const std::optional<ScreenPoint>& place) {
   std::vector<MenuLine> lines = menu.VisibleLines();
   win32::OwnedMenu popup(CreatePopupMenu());
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -183,7 +189,11 @@ void PopupMenu(const Menu& menu) {
     AppendMenuW(popup.get(), flags, i + 1, win32::Wide(line.caption));
   }
   POINT at = {};
-  GetCursorPos(&at);
+  if (place) {
+    at = POINT{place->x, place->y};
+  } else {
+    GetCursorPos(&at);
+  }
   // A pop-up menu closes when the user clicks elsewhere only if its owner is the foreground
   // window; the WM_NULL posted after it lets that switch finish before the next menu, the
   // documented way for notification-area menus.
@@ -194,6 +204,10 @@ void PopupMenu(const Menu& menu) {
   PostMessageW(g_host, WM_NULL, 0, 0);
   if (chosen >= 1 && chosen <= lines.size()) lines[chosen - 1].click();
 }
+
+namespace win32 {
+HWND HostWindowHandle() { return g_host; }
+}  // namespace win32
 
 // ---- application
 namespace app {
