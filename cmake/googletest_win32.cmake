@@ -1,8 +1,8 @@
 # GoogleTest for the win32 build, made from Debian's sources with the cross compiler. It is most
 # of a clean win32 build, so it is built once per machine and kept outside the clone, as the Wine
-# prefix is. Its folder is named after what its objects depend on (the compiler, the toolchain
-# file, every GoogleTest source), so a changed one gets a build of its own; with nothing cached,
-# the first configure builds it.
+# prefix is. Its folder is named after the contents of what its objects depend on (the compiler,
+# the toolchain file, every GoogleTest source), so a changed one gets a build of its own; with
+# nothing cached, the first configure builds it.
 
 set(googletest_source /usr/src/googletest)
 if(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
@@ -13,14 +13,19 @@ endif()
 
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-prog-name=cc1plus
                 OUTPUT_VARIABLE cc1plus OUTPUT_STRIP_TRAILING_WHITESPACE)
+# Contents, not paths: every clone has its own toolchain file, and they should share one build.
 set(key_text "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${CMAKE_CXX_FLAGS}\n")
-file(GLOB_RECURSE googletest_files ${googletest_source}/*)
+file(GLOB_RECURSE googletest_files RELATIVE ${googletest_source} ${googletest_source}/*)
 list(SORT googletest_files)
-foreach(file ${CMAKE_CXX_COMPILER} ${cc1plus} ${CMAKE_TOOLCHAIN_FILE} ${googletest_files})
+foreach(file ${CMAKE_CXX_COMPILER} ${cc1plus} ${CMAKE_TOOLCHAIN_FILE})
   if(EXISTS ${file})
     file(SHA256 ${file} hash)
-    string(APPEND key_text "${file} ${hash}\n")
+    string(APPEND key_text "${hash}\n")
   endif()
+endforeach()
+foreach(file ${googletest_files})
+  file(SHA256 ${googletest_source}/${file} hash)
+  string(APPEND key_text "${file} ${hash}\n")
 endforeach()
 string(SHA256 key "${key_text}")
 string(SUBSTRING ${key} 0 12 key)
