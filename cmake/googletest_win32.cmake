@@ -62,4 +62,6 @@ if(NOT EXISTS ${googletest_config})
   file(LOCK ${googletest_dir}.lock RELEASE)
 endif()
 
-find_package(GTest CONFIG REQUIRED PATHS ${googletest_dir} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+# Forced: a build folder configured before a compiler update must not keep the older build.
+set(GTest_DIR ${googletest_dir}/lib/cmake/GTest CACHE PATH "GoogleTest for win32" FORCE)
+find_package(GTest CONFIG REQUIRED NO_DEFAULT_PATH)
