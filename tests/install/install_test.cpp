@@ -226,7 +226,7 @@ TEST_F(Installer, InstallsForTheUserAloneAndUninstallingTakesEverythingBack) {
   EXPECT_EQ(RunValue(), std::nullopt) << "the Run value that named the installed copy stays";
   EXPECT_FALSE(Exists(HostMenuEntry())) << "Wine's menu builder put Quorvel into the host's menus";
 
-  std::printf("[  FIGURE  ] MSI: install %.2f s, uninstall %.2f s; the whole scenario %.2f s\n",
+  Figure("MSI: install %.2f s, uninstall %.2f s; the whole scenario %.2f s",
               installed - start, uninstalled - uninstalling, Seconds() - start);
 }
 

@@ -34,6 +34,11 @@ std::wstring Wide(const Text& text);
 std::wstring Here();  // the folder of this program and of quorvel.exe, with its backslash
 std::string UnixPath(const std::wstring& windowsPath);  // for messages to a Linux shell
 
+// ---- figures measured on the way, never asserted: printed in the test's output and kept in
+// e2e-figures.txt beside the exe, where scripts/test finds this run's figures
+std::wstring FiguresPath();
+void Figure(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+
 // ---- another program's clipboard (this process is that program)
 struct ClipboardMarker {
   std::wstring format;          // a registered format's name
