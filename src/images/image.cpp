@@ -6,17 +6,14 @@
 namespace quorvel {
 namespace {
 
-constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
-constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
-constexpr uint64_t kPrime3 = 0x165667B19E3779F9ull;
+// 32-bit lanes: the shipped program is 32-bit code, where a 64-bit multiply costs three.
+constexpr uint32_t kPrime1 = 0x9E3779B1u;
+constexpr uint32_t kPrime2 = 0x85EBCA77u;
+constexpr uint32_t kPrime3 = 0xC2B2AE3Du;
+constexpr uint64_t kMix1 = 0xFF51AFD7ED558CCDull;
+constexpr uint64_t kMix2 = 0xC4CEB9FE1A85EC53ull;
 
-uint64_t Rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
-
-uint64_t Load64(const uint8_t* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = v << 8 | p[i];  // little-endian on every host
-  return v;
-}
+uint32_t Rotl(uint32_t x, int r) { return (x << r) | (x >> (32 - r)); }
 
 uint32_t Load32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
@@ -25,7 +22,7 @@ void Store32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-uint64_t Round(uint64_t acc, uint64_t word) { return Rotl(acc + word * kPrime2, 31) * kPrime1; }
+uint32_t Round(uint32_t acc, uint32_t word) { return Rotl(acc + word * kPrime2, 13) * kPrime1; }
 
 // A V5 header may name a colour profile stored after the rows (or a file holding one). Only the
 // rows are kept, so the copy says sRGB instead of pointing past its own end, where another
@@ -45,21 +42,24 @@ void DropColorProfile(Bytes& dib) {
 }  // namespace
 
 uint64_t HashBytes(const uint8_t* data, std::size_t size) {
-  // Four independent lanes keep the multiplier busy; the tail and the length fold in at the end.
-  uint64_t lane[4] = {kPrime1 + kPrime2, kPrime2, 0, uint64_t{0} - kPrime1};
+  // Four independent lanes keep the multiplier busy; the tail and the length fold in at the
+  // end, and a 64-bit finish spreads every lane over the whole result.
+  uint32_t lane[4] = {kPrime1 + kPrime2, kPrime2, 0, 0u - kPrime1};
   std::size_t i = 0;
-  for (; i + 32 <= size; i += 32) {
-    for (int k = 0; k < 4; ++k) lane[k] = Round(lane[k], Load64(data + i + 8 * k));
+  for (; i + 16 <= size; i += 16) {
+    for (int k = 0; k < 4; ++k) lane[k] = Round(lane[k], Load32(data + i + 4 * k));
   }
-  uint64_t h = Rotl(lane[0], 1) + Rotl(lane[1], 7) + Rotl(lane[2], 12) + Rotl(lane[3], 18);
-  h += size;
-  for (; i + 8 <= size; i += 8) h = Rotl(h ^ Round(0, Load64(data + i)), 27) * kPrime1 + kPrime3;
-  for (; i < size; ++i) h = Rotl(h ^ (data[i] * kPrime3), 11) * kPrime1;
+  for (; i + 4 <= size; i += 4) lane[0] = Round(lane[0] ^ kPrime3, Load32(data + i));
+  for (; i < size; ++i) lane[1] = Rotl(lane[1] ^ (data[i] * kPrime3), 11) * kPrime1;
+  uint64_t h = (uint64_t{lane[0]} << 32 | lane[1]) ^ uint64_t{size} * kMix2;
   h ^= h >> 33;
-  h *= kPrime2;
-  h ^= h >> 29;
-  h *= kPrime3;
-  h ^= h >> 32;
+  h *= kMix1;
+  h ^= uint64_t{lane[2]} << 32 | lane[3];
+  h ^= h >> 33;
+  h *= kMix1;
+  h ^= h >> 33;
+  h *= kMix2;
+  h ^= h >> 33;
   return h;
 }
 

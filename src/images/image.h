@@ -52,8 +52,8 @@ class Image {
   std::shared_ptr<const Shared> shared_;
 };
 
-// A 64-bit hash of a byte run, eight bytes at a time; quick enough for a screenshot each tick
-// it changes, and only ever a first filter before an exact comparison.
+// A 64-bit hash of a byte run, sixteen bytes a step; quick enough for a screenshot each time it
+// changes, and only ever a first filter before an exact comparison.
 uint64_t HashBytes(const uint8_t* data, std::size_t size);
 
 // "Image, 1920 × 1080": the caption and tip of an image entry.

@@ -100,19 +100,25 @@ void BoxFilter(const DibLayout& d, const uint8_t* dib, const Decode& decode, Thu
     for (uint32_t y = y0; y < y1; ++y) {
       const uint8_t* row = pixels + std::size_t{d.topDown ? y : h - 1 - y} * d.stride;
       for (uint32_t ox = 0; ox < tw; ++ox) {
-        Sums s;
-        for (uint32_t x = columnStart[ox]; x < columnStart[ox + 1]; ++x) {
-          const uint32_t p = decode(row, x);
-          const uint32_t a = kAlpha ? p >> 24 : 1;
-          s.a += a;
-          s.r += ((p >> 16) & 0xFF) * a;
-          s.g += ((p >> 8) & 0xFF) * a;
-          s.b += (p & 0xFF) * a;
+        const uint32_t end = columnStart[ox + 1];
+        for (uint32_t x = columnStart[ox]; x < end;) {
+          // 32-bit sums while they cannot overflow (65536 × 255 × 255 < 2^32): 32-bit code
+          // keeps four of them in registers, not four 64-bit ones.
+          const uint32_t chunkEnd = end - x > 65536 ? x + 65536 : end;
+          uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
+          for (; x < chunkEnd; ++x) {
+            const uint32_t p = decode(row, x);
+            const uint32_t a = kAlpha ? p >> 24 : 1;
+            sa += a;
+            sr += ((p >> 16) & 0xFF) * a;
+            sg += ((p >> 8) & 0xFF) * a;
+            sb += (p & 0xFF) * a;
+          }
+          sums[ox].a += sa;
+          sums[ox].r += sr;
+          sums[ox].g += sg;
+          sums[ox].b += sb;
         }
-        sums[ox].a += s.a;
-        sums[ox].r += s.r;
-        sums[ox].g += s.g;
-        sums[ox].b += s.b;
       }
     }
     for (uint32_t ox = 0; ox < tw; ++ox) {
