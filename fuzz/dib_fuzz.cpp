@@ -28,7 +28,28 @@ void CheckThumbnail(const std::optional<Thumbnail>& t, const DibLayout& d, uint3
 
 }  // namespace
 
+// The road of a decoded "PNG": its top-down pixels made a DIB must come back unchanged as the
+// thumbnail of an image that fits the box, once made opaque.
+void CheckDecodedPixelsRoundTrip(const uint8_t* data, size_t size) {
+  if (size < 2) return;
+  const uint32_t width = 1 + data[0] % 17, height = 1 + data[1] % 17;
+  if (size - 2 < std::size_t{width} * height * 4) return;
+  std::vector<uint32_t> pixels(std::size_t{width} * height);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const uint8_t* p = data + 2 + 4 * i;
+    pixels[i] = 0xFF000000u | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+  }
+  const std::optional<std::vector<uint8_t>> dib = Dib32FromTopDownBgra(
+      width, height, reinterpret_cast<const uint8_t*>(pixels.data()), std::size_t{width} * 4);
+  if (!dib) std::abort();
+  const std::optional<Image> image = Image::FromDib(dib->data(), dib->size(), data, size);
+  if (!image) std::abort();
+  const std::optional<Thumbnail> t = MakeThumbnail(*image, 17);
+  if (!t || t->pixels != pixels) std::abort();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CheckDecodedPixelsRoundTrip(data, size);
   std::vector<uint8_t> dib(data, data + size);
   const std::optional<DibLayout> d = CheckDib(dib.data(), dib.size());
   if (!d) {
