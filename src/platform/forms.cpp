@@ -85,7 +85,7 @@ void Control::Move(double left, double top, double width, double height) {
   if (FormWindow* window = parent_.Window()) window->Changed(*this, ControlChange::kPlace);
 }
 
-uint32_t Control::hWnd() {
+WindowHandle Control::hWnd() {
   parent_.Load();
   return parent_.Window()->ControlHandle(*this);
 }
@@ -208,7 +208,7 @@ Control& Form::operator[](std::string_view name) {
   throw RuntimeError(kErrNoSuchControl);
 }
 
-uint32_t Form::hWnd() {
+WindowHandle Form::hWnd() {
   Load();
   return window_->Handle();
 }
@@ -231,7 +231,7 @@ PropertyValue Form::GetProperty(std::string_view name) {
   if (name == "Width") return PropertyValue(Width());
   if (name == "Height") return PropertyValue(Height());
   if (name == "Visible") return PropertyValue(visible_);
-  if (name == "hWnd") return PropertyValue(static_cast<double>(hWnd()));
+  if (name == "hWnd") return PropertyValue(static_cast<double>(hWnd().value));
   throw RuntimeError(kErrNoSuchProperty);
 }
 

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/handle.h"
 #include "platform/host_window.h"
 #include "platform/text.h"
 
@@ -154,7 +155,7 @@ class Control : public NamedProperties {
   double Height() const { return height_; }
   void Move(double left, double top, double width, double height);
   // The control's own window; loads the form first.
-  uint32_t hWnd();
+  WindowHandle hWnd();
 
   PropertyValue GetProperty(std::string_view name) override;
   void LetProperty(std::string_view name, const PropertyValue& value) override;
@@ -204,7 +205,7 @@ class Form : public NamedProperties {
   const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
 
   // The window's handle; loads the form first.
-  uint32_t hWnd();
+  WindowHandle hWnd();
   // Inner size and outer place and size, in twips.
   double ScaleWidth() const;
   double ScaleHeight() const;

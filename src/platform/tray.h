@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/handle.h"
+
 namespace quorvel {
 
 constexpr uint32_t kNimAdd = 0;
@@ -15,14 +17,13 @@ constexpr uint32_t kNifIcon = 2;
 constexpr uint32_t kNifTip = 4;
 constexpr uint32_t kWmMouseMove = 512;
 
-// Handles are 32 bits wide in the record, as they are on 32-bit Windows.
 struct NotifyIconDataA {
   uint32_t cbSize;
-  uint32_t hWnd;
+  WindowHandle hWnd;
   uint32_t uID;
   uint32_t uFlags;
   uint32_t uCallbackMessage;
-  uint32_t hIcon;
+  IconHandle hIcon;
   char szTip[64];
 };
 static_assert(sizeof(NotifyIconDataA) == 88);

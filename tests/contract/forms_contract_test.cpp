@@ -75,7 +75,7 @@ TEST_F(FormsContract, ReferringToAControlLoadsTheFormOnceAndShowKeepsItsWindow) 
   EXPECT_TRUE(form->IsLoaded());
   EXPECT_FALSE(form->Visible());
   form->Show();
-  uint32_t window = form->hWnd();
+  WindowHandle window = form->hWnd();
   form->Show();
   EXPECT_EQ(form->hWnd(), window);
   EXPECT_EQ(&(*form)["lblNote"], &note);

@@ -181,7 +181,7 @@ TEST_F(AboutTest, IsModelessThePollAndTheTrayGoOnWhileItIsOpen) {
 
 TEST_F(AboutTest, ASecondAboutShowsTheSameBoxWithoutLoadingItAgain) {
   Form& form = OpenAbout();
-  uint32_t handle = form.hWnd();
+  WindowHandle handle = form.hWnd();
   form["lblVersion"].SetCaption(u"changed since loading");
   ChooseAbout();
   EXPECT_EQ(fake::OpenForm("frmAbout"), &form);

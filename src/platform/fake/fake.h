@@ -52,7 +52,7 @@ struct MsgBoxRecord {
 };
 
 struct SentMessage {
-  uint32_t hWnd;
+  WindowHandle hWnd;
   uint32_t message;
   uint32_t wParam;
   int32_t lParam;
@@ -123,7 +123,7 @@ void CloseButton(Form& form);
 void MouseMove(Form& form, std::string_view control, int16_t button);
 
 struct FakeWindow {
-  uint32_t handle;
+  WindowHandle handle;
   int timesShown = 0;    // made visible after loading
   int timesFronted = 0;  // shown again while visible
   std::string focus;     // the control that has the keyboard focus

@@ -9,7 +9,6 @@
 #include "platform/app.h"
 #include "platform/fake/fake.h"
 #include "platform/form_window.h"
-#include "platform/window_messages.h"
 
 namespace quorvel {
 
@@ -40,7 +39,7 @@ class FakeFormWindow : public FormWindow {
  public:
   explicit FakeFormWindow(Form& form) : form_(form) {
     // The form's handle, then one for each control.
-    window_.handle = fake::state().nextHandle;
+    window_.handle = WindowHandle{fake::state().nextHandle};
     fake::state().nextHandle += 1 + static_cast<uint32_t>(form.Controls().size());
     bool titleBar = form.Layout().controlBox || !form.Layout().caption.empty();
     window_.width = form.Layout().scaleWidth + 2 * kBorderTwips;
@@ -82,11 +81,11 @@ class FakeFormWindow : public FormWindow {
   double Top() const override { return window_.top; }
   double Width() const override { return window_.width; }
   double Height() const override { return window_.height; }
-  uint32_t Handle() const override { return window_.handle; }
-  uint32_t ControlHandle(const Control& control) const override {
+  WindowHandle Handle() const override { return window_.handle; }
+  WindowHandle ControlHandle(const Control& control) const override {
     const auto& all = form_.Controls();
     for (std::size_t i = 0; i < all.size(); ++i) {
-      if (all[i].get() == &control) return window_.handle + 1 + static_cast<uint32_t>(i);
+      if (all[i].get() == &control) return WindowHandle{window_.handle.value + 1 + static_cast<uint32_t>(i)};
     }
     throw std::logic_error("a control of another form");
   }
@@ -191,24 +190,5 @@ void MouseMove(Form& form, std::string_view name, int16_t button) {
 }
 
 }  // namespace fake
-
-// ---- the window calls
-int32_t ReleaseCapture() {
-  ++fake::state().releaseCaptures;
-  fake::state().events.push_back("ReleaseCapture");
-  return 1;
-}
-
-int32_t SendMessageA(uint32_t hWnd, uint32_t message, uint32_t wParam, int32_t lParam) {
-  fake::state().sentMessages.push_back(fake::SentMessage{hWnd, message, wParam, lParam});
-  fake::state().events.push_back("SendMessageA " + std::to_string(message));
-  return 0;
-}
-
-namespace app {
-int32_t Major() { return fake::state().versionMajor; }
-int32_t Minor() { return fake::state().versionMinor; }
-int32_t Revision() { return fake::state().versionRevision; }
-}  // namespace app
 
 }  // namespace quorvel
