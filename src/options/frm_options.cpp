@@ -8,7 +8,7 @@
 #include "platform/settings.h"
 #include "shell/frm_main.h"
 #include "shell/start_up.h"
-#include "shell/value_of_text.h"
+#include "platform/value_of_text.h"
 #include "startup/run_key.h"
 
 namespace quorvel {

@@ -16,6 +16,13 @@ constexpr uint32_t kNifMessage = 1;
 constexpr uint32_t kNifIcon = 2;
 constexpr uint32_t kNifTip = 4;
 constexpr uint32_t kWmMouseMove = 512;
+// The mouse messages that the shell's callback carries, as the program decodes them.
+constexpr int32_t kWmLButtonDown = 513;
+constexpr int32_t kWmLButtonUp = 514;
+constexpr int32_t kWmLButtonDblClk = 515;
+constexpr int32_t kWmRButtonDown = 516;
+constexpr int32_t kWmRButtonUp = 517;
+constexpr int32_t kWmRButtonDblClk = 518;
 
 struct NotifyIconDataA {
   uint32_t cbSize;

@@ -7,7 +7,7 @@
 #include "platform/settings.h"
 #include "shell/frm_main.h"
 #include "shell/tray_icon.h"
-#include "shell/value_of_text.h"
+#include "platform/value_of_text.h"
 
 namespace quorvel {
 

@@ -27,7 +27,7 @@ class AboutTest : public ProgramTest {
       }
       return std::nullopt;
     };
-    fake::TrayCallback(517);
+    fake::TrayCallback(kWmRButtonUp);
     fake::state().onPopup = nullptr;
   }
 
@@ -173,7 +173,7 @@ TEST_F(AboutTest, IsModelessThePollAndTheTrayGoOnWhileItIsOpen) {
   EXPECT_EQ(frmMain().InPopup, 0) << "the command returned at once";
   Copy(u"copied while the box is open");
   EXPECT_THAT(Texts(), ElementsAre(u"copied while the box is open"));
-  fake::TrayCallback(514);
+  fake::TrayCallback(kWmLButtonUp);
   EXPECT_EQ(fake::state().popups.back().menuCaption, u"Left") << "the tray opens menus";
   EXPECT_EQ(fake::WindowOf(form).focus, "cmdOK");
   ExpectCentredOnTheScreen(form);

@@ -34,7 +34,7 @@ class OptionsTest : public ProgramTest {
       }
       return std::nullopt;
     };
-    fake::TrayCallback(517);
+    fake::TrayCallback(kWmRButtonUp);
     fake::state().onPopup = nullptr;
     fake::state().whileModal = nullptr;
     ASSERT_EQ(fake::OpenForm("frmOptions"), nullptr) << "the command returns once it is closed";
@@ -48,12 +48,12 @@ class OptionsTest : public ProgramTest {
   }
 
   static std::optional<std::string> RunValue() {
-    const fake::StoredValue* v = fake::state().registry.Get(RunKeyPath, "Quorvel");
+    const fake::StoredValue* v = fake::state().registry.Get(kRunKeyPath, "Quorvel");
     if (v == nullptr) return std::nullopt;
     return v->data.substr(0, v->data.find('\0'));
   }
   static void SetRunValue(const std::string& text) {
-    fake::state().registry.Set(RunKeyPath, "Quorvel", kRegSz, text + '\0');
+    fake::state().registry.Set(kRunKeyPath, "Quorvel", kRegSz, text + '\0');
   }
 
   static void Fill(int n) {
@@ -275,14 +275,14 @@ TEST_F(OptionsTest, ThePollGoesOnWhileTheDialogIsOpenAndTheTrayOpensNoMenu) {
     Copy(u"fourth");
     EXPECT_EQ(ItemCount, 4);
     std::size_t popups = fake::state().popups.size();
-    fake::TrayCallback(514);
+    fake::TrayCallback(kWmLButtonUp);
     EXPECT_EQ(fake::state().popups.size(), popups) << "no menu while the dialog is open";
     fake::Type(form, "txtItems", u"3");
     fake::PressEnter(form);
   });
   EXPECT_EQ(ItemCount, 3) << "the new maximum applies to the history of that moment";
   EXPECT_EQ(frmMain().InPopup, 0);
-  fake::TrayCallback(514);
+  fake::TrayCallback(kWmLButtonUp);
   EXPECT_EQ(fake::state().popups.back().menuCaption, u"Left") << "menus open again";
 }
 

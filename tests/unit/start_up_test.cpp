@@ -6,7 +6,7 @@
 #include "platform/errors.h"
 #include "platform/message_box.h"
 #include "shell/start_up.h"
-#include "shell/value_of_text.h"
+#include "platform/value_of_text.h"
 #include "unit/program_fixture.h"
 
 namespace quorvel::testing {
@@ -147,7 +147,7 @@ TEST_P(ShutDownRoads, RemoveTheIconOnceAndEndTheProcess) {
         fake::state().onPopup = [](const std::vector<MenuLine>& lines) {
           return std::optional<std::size_t>(lines.size() - 1);  // "E&xit"
         };
-        fake::TrayCallback(517);
+        fake::TrayCallback(kWmRButtonUp);
         break;
       }
       case 1: fake::CloseRequest(kUnloadAppWindows); break;

@@ -17,7 +17,7 @@ Text GetSetting(TextView application, TextView section, TextView key, TextView f
 }
 
 void SaveSetting(TextView application, TextView section, TextView key, TextView value) {
-  if (fake::state().settingsReadOnly) throw RuntimeError(kErrSettingsWrite);
+  if (fake::state().settingsReadOnly) throw RuntimeError(kErrPathFileAccess);
   fake::state().settings[{Path(application, section), Text(key)}] = Text(value);
 }
 

@@ -118,7 +118,7 @@ void Clear() {
 void SetText(TextView text) {
   // The copy is made before the clipboard is opened, to keep the open short.
   win32::OwnedGlobal memory(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t)));
-  if (!memory) throw RuntimeError(7, "Out of memory");
+  if (!memory) throw RuntimeError(kErrOutOfMemory);
   auto* chars = static_cast<char16_t*>(GlobalLock(memory.get()));
   std::memcpy(chars, text.data(), text.size() * sizeof(char16_t));
   chars[text.size()] = u'\0';
