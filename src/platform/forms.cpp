@@ -46,7 +46,7 @@ Control::Control(Form& parent, const ControlLayout& layout)
     : parent_(parent),
       layout_(layout),
       caption_(layout.caption),
-      enabled_((layout.flags & kDisabled) == 0),
+      enabled_((layout.options.flags & kDisabled) == 0),
       left_(layout.left),
       top_(layout.top),
       width_(layout.width),
@@ -91,7 +91,7 @@ WindowHandle Control::hWnd() {
 }
 
 void Control::FitToCaption() {
-  if (layout_.kind != ControlKind::kLabel || (layout_.flags & kAutoSize) == 0) return;
+  if (layout_.kind != ControlKind::kLabel || (layout_.options.flags & kAutoSize) == 0) return;
   FormWindow* window = parent_.Window();
   if (window == nullptr) return;
   double width = 0;
@@ -268,15 +268,15 @@ void Form::RaiseMouseMove(Control* control, int16_t button, int16_t shift, float
 
 Control* Form::DefaultButton() {
   for (auto& control : controls_) {
-    if (control->Layout().flags & kDefaultButton) return control.get();
+    if (control->Layout().options.flags & kDefaultButton) return control.get();
   }
   return nullptr;
 }
 
 Control* Form::Container(const Control& control) {
-  if (control.Layout().container.empty()) return nullptr;
+  if (control.Layout().options.container.empty()) return nullptr;
   for (auto& c : controls_) {
-    if (c->Name() == control.Layout().container) return c.get();
+    if (c->Name() == control.Layout().options.container) return c.get();
   }
   return nullptr;
 }
@@ -289,7 +289,7 @@ bool Form::TakesInput(const Control& control) {
 
 Control* Form::CancelButton() {
   for (auto& control : controls_) {
-    if (control->Layout().flags & kCancelButton) return control.get();
+    if (control->Layout().options.flags & kCancelButton) return control.get();
   }
   return nullptr;
 }

@@ -78,6 +78,15 @@ struct FontLayout {
   bool bold = false;
 };
 
+// The columns that most rows leave at their defaults, named where a row gives them:
+// {.flags = kDisabled, .container = "Frame1"}.
+struct ControlOptions {
+  uint32_t flags = 0;
+  std::string container = {};  // the frame that holds it, if any
+  int32_t maxLength = 0;       // a text box's limit on what the user types; 0 for none
+  FontLayout font = {};
+};
+
 struct ControlLayout {
   ControlKind kind;
   std::string name;
@@ -85,10 +94,7 @@ struct ControlLayout {
   // Twips; a control that a frame holds is placed from the frame's corner.
   double left, top, width, height;
   int16_t tabIndex;
-  uint32_t flags = 0;
-  std::string container = {};  // the frame that holds it, if any
-  int32_t maxLength = 0;       // a text box's limit on what the user types; 0 for none
-  FontLayout font = {};
+  ControlOptions options = {};
 };
 
 // Every form has a fixed dialog border, is not shown in the taskbar and stands at the centre of

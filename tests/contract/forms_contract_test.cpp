@@ -15,18 +15,20 @@ namespace {
 // A small dialog: its table order differs from its tab order, and a disabled frame holds an
 // enabled check box.
 FormLayout TestLayout() {
+  using enum ControlKind;
+  // clang-format off
   return FormLayout{
       "frmTest", u"Test", 3000, 2400, /*controlBox=*/true,
       {
-          {ControlKind::kLabel, "lblNote", u"Note", 120, 120, 600, 195, 6, kAutoSize},
-          {ControlKind::kFrame, "fraOff", u"Off", 120, 480, 2700, 700, 0, kDisabled},
-          {ControlKind::kCheckBox, "chkInOff", u"In the frame", 120, 240, 2000, 255, 1, 0,
-           "fraOff"},
-          {ControlKind::kCheckBox, "chkOn", u"&Switch", 120, 1300, 2000, 255, 2},
-          {ControlKind::kTextBox, "txtShort", u"", 120, 1650, 600, 285, 3, 0, "", 3},
-          {ControlKind::kCommandButton, "cmdYes", u"&Yes", 120, 1980, 900, 345, 4, kDefaultButton},
-          {ControlKind::kCommandButton, "cmdNo", u"&No", 1200, 1980, 900, 345, 5, kCancelButton},
+          {kLabel,         "lblNote",  u"Note",          120,  120,  600, 195, 6, {.flags = kAutoSize}},
+          {kFrame,         "fraOff",   u"Off",           120,  480, 2700, 700, 0, {.flags = kDisabled}},
+          {kCheckBox,      "chkInOff", u"In the frame",  120,  240, 2000, 255, 1, {.container = "fraOff"}},
+          {kCheckBox,      "chkOn",    u"&Switch",       120, 1300, 2000, 255, 2},
+          {kTextBox,       "txtShort", u"",              120, 1650,  600, 285, 3, {.maxLength = 3}},
+          {kCommandButton, "cmdYes",   u"&Yes",          120, 1980,  900, 345, 4, {.flags = kDefaultButton}},
+          {kCommandButton, "cmdNo",    u"&No",          1200, 1980,  900, 345, 5, {.flags = kCancelButton}},
       }};
+  // clang-format on
 }
 
 class FormsContract : public ::testing::Test {

@@ -89,9 +89,9 @@ TEST_F(AboutTest, EveryControlIsCentredHorizontallyAndKeepsItsTop) {
     tops.push_back(form[name].Top());
   }
   EXPECT_THAT(tops, ElementsAre(240, 720, 1080, 1680, 2040));
-  EXPECT_EQ(form["lblName"].Layout().font.name, u"Arial");
-  EXPECT_FLOAT_EQ(form["lblName"].Layout().font.points, 15.75f);
-  EXPECT_TRUE(form["lblName"].Layout().font.bold);
+  EXPECT_EQ(form["lblName"].Layout().options.font.name, u"Arial");
+  EXPECT_FLOAT_EQ(form["lblName"].Layout().options.font.points, 15.75f);
+  EXPECT_TRUE(form["lblName"].Layout().options.font.bold);
 }
 
 struct CentringCase {

@@ -69,7 +69,7 @@ class FakeFormWindow : public FormWindow {
   void Changed(const Control&, ControlChange) override {}
 
   void MeasureCaption(const Control& c, double* width, double* height) const override {
-    float points = c.Layout().font.points > 0 ? c.Layout().font.points : kDialogFontPoints;
+    float points = c.Layout().options.font.points > 0 ? c.Layout().options.font.points : kDialogFontPoints;
     // 8-point text: 6 by 13 pixels a character.
     *width = static_cast<double>(ShownLength(c.Caption())) * points * 11.25;
     *height = points * 24.375;
@@ -159,7 +159,7 @@ void Type(Form& form, std::string_view name, TextView text) {
   if (c.Kind() != ControlKind::kTextBox) throw std::logic_error("typing into a non-text box");
   if (!form.TakesInput(c)) return;
   Fake(form).window_.focus = c.Name();
-  int32_t limit = c.Layout().maxLength;
+  int32_t limit = c.Layout().options.maxLength;
   c.UserSetText(limit > 0 ? Left(text, static_cast<std::size_t>(limit)) : Text(text));
 }
 

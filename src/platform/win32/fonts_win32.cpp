@@ -43,7 +43,7 @@ bool CaptionsFit(Form& form, HWND dialog, HDC dc) {
     if (layout.kind == ControlKind::kTextBox || c.Caption().empty()) continue;
     RECT place = PixelRect(form, c);
     RECT text = {0, 0, place.right - place.left, 0};
-    UINT format = DT_CALCRECT | ((layout.flags & kWordWrap) ? DT_WORDBREAK : DT_SINGLELINE);
+    UINT format = DT_CALCRECT | ((layout.options.flags & kWordWrap) ? DT_WORDBREAK : DT_SINGLELINE);
     DrawTextW(dc, Wide(c.Caption()), -1, &text, format);
     LONG room = place.right - place.left;
     LONG need = text.right;
@@ -58,10 +58,10 @@ bool CaptionsFit(Form& form, HWND dialog, HDC dc) {
         need += 16;
         break;
       case ControlKind::kLabel:
-        if (layout.flags & kWordWrap) {
+        if (layout.options.flags & kWordWrap) {
           room = place.bottom - place.top;
           need = text.bottom;
-        } else if (layout.flags & kAutoSize) {
+        } else if (layout.options.flags & kAutoSize) {
           room = RoomToTheRight(form, dialog, c, place);
         }
         break;
@@ -75,7 +75,7 @@ bool CaptionsFit(Form& form, HWND dialog, HDC dc) {
 }  // namespace
 
 bool HasOwnFont(const ControlLayout& layout) {
-  return !layout.font.name.empty() || layout.font.points > 0 || layout.font.bold;
+  return !layout.options.font.name.empty() || layout.options.font.points > 0 || layout.options.font.bold;
 }
 
 OwnedGdiObject CreateFontFor(const FontLayout& layout) {

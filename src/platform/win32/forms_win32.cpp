@@ -132,7 +132,7 @@ class Win32FormWindow : public FormWindow {
       case ControlChange::kEnabled:
         for (std::size_t k = 0; k < controls_.size(); ++k) {
           const Control& c = *form_.Controls()[k];
-          if (k == i || c.Layout().container == control.Name()) {
+          if (k == i || c.Layout().options.container == control.Name()) {
             EnableWindow(controls_[k], form_.TakesInput(c));
           }
         }
@@ -140,7 +140,7 @@ class Win32FormWindow : public FormWindow {
       case ControlChange::kPlace:
         for (std::size_t k = 0; k < controls_.size(); ++k) {
           const Control& c = *form_.Controls()[k];
-          if (k == i || c.Layout().container == control.Name()) Place(k);
+          if (k == i || c.Layout().options.container == control.Name()) Place(k);
         }
         break;
     }
@@ -152,7 +152,7 @@ class Win32FormWindow : public FormWindow {
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
     RECT r = {0, 0, 0, 0};
     UINT format = DT_CALCRECT | DT_NOCLIP;
-    if (control.Layout().flags & kWordWrap) {
+    if (control.Layout().options.flags & kWordWrap) {
       r.right = win32::PixelsX(control.Width());
       format |= DT_WORDBREAK;
     } else {
@@ -162,7 +162,7 @@ class Win32FormWindow : public FormWindow {
     DrawTextW(dc, win32::Wide(caption), static_cast<int>(caption.size()), &r, format);
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
-    *width = (control.Layout().flags & kWordWrap)
+    *width = (control.Layout().options.flags & kWordWrap)
                  ? control.Width()
                  : win32::TwipsX(r.right - r.left);
     *height = win32::TwipsY(r.bottom - r.top);
@@ -238,13 +238,13 @@ class Win32FormWindow : public FormWindow {
         case ControlKind::kLabel:
           // SS_NOTIFY: a plain static lets the mouse through to the form, and a label has mouse
           // events of its own.
-          style |= SS_NOTIFY | ((layout.flags & kAlignCenter) ? SS_CENTER
-                                : (layout.flags & kWordWrap)  ? SS_LEFT
+          style |= SS_NOTIFY | ((layout.options.flags & kAlignCenter) ? SS_CENTER
+                                : (layout.options.flags & kWordWrap)  ? SS_LEFT
                                                             : SS_LEFTNOWORDWRAP);
           break;
         case ControlKind::kCommandButton:
           windowClass = L"BUTTON";
-          style |= WS_TABSTOP | ((layout.flags & kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+          style |= WS_TABSTOP | ((layout.options.flags & kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
           break;
         case ControlKind::kCheckBox:
           windowClass = L"BUTTON";
@@ -274,12 +274,12 @@ class Win32FormWindow : public FormWindow {
       controls_[i] = hwnd;
       HGDIOBJ font = dialogFont_.get();
       if (win32::HasOwnFont(layout)) {
-        fonts_.push_back(win32::CreateFontFor(layout.font));
+        fonts_.push_back(win32::CreateFontFor(layout.options.font));
         font = fonts_.back().get();
       }
       SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-      if (layout.kind == ControlKind::kTextBox && layout.maxLength > 0) {
-        SendMessageW(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(layout.maxLength), 0);
+      if (layout.kind == ControlKind::kTextBox && layout.options.maxLength > 0) {
+        SendMessageW(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(layout.options.maxLength), 0);
       }
       if (layout.kind == ControlKind::kCheckBox && c.Value() == kChecked) {
         SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
@@ -287,7 +287,7 @@ class Win32FormWindow : public FormWindow {
       if (layout.kind == ControlKind::kLabel) {
         SetWindowSubclass(hwnd, LabelProc, 0, reinterpret_cast<DWORD_PTR>(this));
       }
-      if (layout.flags & kDefaultButton) {
+      if (layout.options.flags & kDefaultButton) {
         SendMessageW(dialog_.get(), DM_SETDEFID, kFirstControlId + i, 0);
       }
     }
