@@ -64,7 +64,7 @@ enum class ControlKind { kLabel, kCommandButton, kCheckBox, kTextBox, kFrame };
 // Flags of a control, added together.
 enum ControlFlag : uint32_t {
   kDisabled = 1,
-  kDefaultButton = 2,  // Enter presses it, wherever the focus is (except on another button)
+  kDefaultButton = 2,  // Enter presses it, unless the focus is on another button: Enter presses that
   kCancelButton = 4,   // Escape presses it
   kAutoSize = 8,       // a label sizes itself to its caption
   kWordWrap = 16,      // a fixed-size label wraps its caption at word boundaries

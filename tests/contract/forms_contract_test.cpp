@@ -101,6 +101,16 @@ TEST_F(FormsContract, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
   EXPECT_EQ(Log(), (Strings{"cmdYes_Click", "cmdNo_Click", "chkOn_Click", "cmdYes_Click"}));
 }
 
+TEST_F(FormsContract, EnterPressesTheFocusedButtonInsteadOfTheDefaultOne) {
+  form->Show();
+  Log();
+  harness::UserFocuses(*form, "cmdNo");
+  harness::UserPressesEnter(*form);
+  harness::UserFocuses(*form, "txtShort");
+  harness::UserPressesEnter(*form);
+  EXPECT_EQ(Log(), (Strings{"cmdNo_Click", "cmdYes_Click"}));
+}
+
 TEST_F(FormsContract, TheCloseButtonRaisesOnlyQueryUnloadWhichMayKeepTheForm) {
   form->Show();
   keepOpen = true;

@@ -15,6 +15,8 @@ void Deliver();
 
 void UserClicks(Form& form, const std::string& control);
 void UserTypes(Form& form, const std::string& control, TextView text);
+// The focus moves to a control as the Tab key would take it there.
+void UserFocuses(Form& form, const std::string& control);
 void UserPressesEnter(Form& form);
 void UserPressesEscape(Form& form);
 void UserClosesWithTheTitleBar(Form& form);

@@ -9,6 +9,7 @@ void UserClicks(Form& form, const std::string& control) { fake::Click(form, cont
 void UserTypes(Form& form, const std::string& control, TextView text) {
   fake::Type(form, control, text);
 }
+void UserFocuses(Form& form, const std::string& control) { fake::Focus(form, control); }
 void UserPressesEnter(Form& form) { fake::PressEnter(form); }
 void UserPressesEscape(Form& form) { fake::PressEscape(form); }
 void UserClosesWithTheTitleBar(Form& form) { fake::CloseButton(form); }

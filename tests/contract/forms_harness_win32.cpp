@@ -58,6 +58,13 @@ void UserTypes(Form& form, const std::string& control, TextView text) {
   Deliver();
 }
 
+void UserFocuses(Form& form, const std::string& control) {
+  // As the dialog manager moves the focus for Tab: the default button's look follows.
+  SendMessageW(win32::ToHwnd(form.hWnd()), WM_NEXTDLGCTL,
+               reinterpret_cast<WPARAM>(win32::ToHwnd(form[control].hWnd())), TRUE);
+  Deliver();
+}
+
 void UserPressesEnter(Form&) { Key(VK_RETURN); }
 void UserPressesEscape(Form&) { Key(VK_ESCAPE); }
 

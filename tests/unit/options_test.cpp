@@ -41,12 +41,6 @@ class OptionsTest : public ProgramTest {
     ASSERT_TRUE(fake::state().unhandledErrors.empty());
   }
 
-  static std::optional<Text> Setting(TextView key) {
-    auto it = fake::state().settings.find({u"Quorvel\\Settings", Text(key)});
-    if (it == fake::state().settings.end()) return std::nullopt;
-    return it->second;
-  }
-
   static std::optional<std::string> RunValue() {
     const fake::StoredValue* v = fake::state().registry.Get(kRunKeyPath, "Quorvel");
     if (v == nullptr) return std::nullopt;
@@ -115,8 +109,8 @@ TEST_P(OptionsMaximum, IsCheckedOnItsValueAndStoredExactlyAsTyped) {
   });
   if (c.maxItems) {
     EXPECT_THAT(fake::state().msgBoxes, ElementsAre());
-    EXPECT_EQ(Setting(u"Max Items"), Left(c.typed, 3));
-    EXPECT_EQ(Setting(u"Clear Clipboard"), Text(u"Yes"));
+    EXPECT_EQ(StoredSetting(u"Max Items"), Left(c.typed, 3));
+    EXPECT_EQ(StoredSetting(u"Clear Clipboard"), Text(u"Yes"));
     EXPECT_EQ(MaxItems, *c.maxItems);
     EXPECT_EQ(ReadStartupState(), StartupThisProgram);
   } else {
@@ -124,7 +118,7 @@ TEST_P(OptionsMaximum, IsCheckedOnItsValueAndStoredExactlyAsTyped) {
     EXPECT_EQ(fake::state().msgBoxes[0].prompt, kMaxItemsRangeMessage);
     EXPECT_EQ(fake::state().msgBoxes[0].style, kMbOk);
     EXPECT_EQ(fake::state().msgBoxes[0].title, u"Quorvel");
-    EXPECT_TRUE(fake::state().settings.empty());
+    EXPECT_TRUE(NoSettingsStored());
     EXPECT_EQ(RunValue(), std::nullopt);
     EXPECT_EQ(MaxItems, kDefaultMaxItems);
   }
@@ -177,8 +171,8 @@ TEST_P(OptionsApply, OkWritesBothSettingsTheMenuAndTheRunValueEveryTime) {
   });
   ASSERT_EQ(fake::state().msgBoxes.size(), c.answer ? 1u : 0u);
   EXPECT_EQ(RunValue(), c.runAfter);
-  EXPECT_EQ(Setting(u"Clear Clipboard"), Text(c.clearSetting));
-  EXPECT_EQ(Setting(u"Max Items"), Text(u"25"));
+  EXPECT_EQ(StoredSetting(u"Clear Clipboard"), Text(c.clearSetting));
+  EXPECT_EQ(StoredSetting(u"Max Items"), Text(u"25"));
   bool shown = Text(c.clearSetting) == u"Yes";
   EXPECT_EQ(frmMain().mnuClear.Visible(), shown);
   EXPECT_EQ(frmMain().mnuSepClear.Visible(), shown);
@@ -237,7 +231,7 @@ TEST_P(OptionsDiscard, ClosingWithoutOkChangesNothing) {
     fake::Type(form, "txtItems", u"2");
     GetParam().close(form);
   });
-  EXPECT_TRUE(fake::state().settings.empty());
+  EXPECT_TRUE(NoSettingsStored());
   EXPECT_EQ(RunValue(), kOther);
   EXPECT_EQ(MaxItems, kDefaultMaxItems);
   EXPECT_EQ(ItemCount, 5);
@@ -287,7 +281,7 @@ TEST_F(OptionsTest, ThePollGoesOnWhileTheDialogIsOpenAndTheTrayOpensNoMenu) {
 }
 
 TEST_F(OptionsTest, AStoreThatCannotBeWrittenKeepsTheChangesForThisRunAndSaysSo) {
-  fake::state().settingsReadOnly = true;
+  fake::state().registry.openFails[SettingsKey()] = kErrorAccessDenied;
   fake::state().msgBoxAnswers = {MsgBoxResult::kOk};
   Fill(4);
   ChooseOptions([](Form& form) {
@@ -301,7 +295,7 @@ TEST_F(OptionsTest, AStoreThatCannotBeWrittenKeepsTheChangesForThisRunAndSaysSo)
   EXPECT_EQ(fake::state().msgBoxes[0].prompt, kSettingsNotSavedMessage);
   EXPECT_EQ(fake::state().msgBoxes[0].style, kMbOk + kMbIconExclamation);
   EXPECT_TRUE(fake::HostWindowExists()) << "the program goes on";
-  EXPECT_TRUE(fake::state().settings.empty());
+  EXPECT_TRUE(NoSettingsStored());
   EXPECT_FALSE(frmMain().mnuClear.Visible());
   EXPECT_FALSE(frmMain().mnuSepClear.Visible());
   EXPECT_EQ(MaxItems, 2);

@@ -74,16 +74,13 @@ struct State {
   // runs while the box is open (events that arrive meanwhile).
   std::vector<MsgBoxResult> msgBoxAnswers;
   std::function<void()> whileMsgBoxOpen;
-  // The settings store: {"Application\\Section", key} to text.
-  std::map<std::pair<Text, Text>, Text> settings;
-  bool settingsReadOnly = false;
   std::vector<std::pair<int, std::string>> unhandledErrors;
   float twipsPerPixelX = 15;
   bool otherInstanceRunning = false;
   HostWindow::Impl* hostWindow = nullptr;
   uint32_t nextHandle = 0x100;
   std::vector<std::string> events;  // a log of what happened in order, where order matters
-  Registry registry;
+  Registry registry;  // the settings store's values too
   FileSystem files;  // with the program's own file in it
   // Forms: runs inside each modal Show, while the form is open, and must close it. The window
   // calls the program makes, and the version resource it reads.
@@ -95,6 +92,10 @@ struct State {
 };
 
 State& state();
+
+// The registry key of a settings section, where the store keeps its REG_SZ values. A failure
+// injected for that path (Registry::openFails) makes the section unreadable and unwritable.
+std::string SettingsKeyPath(TextView application, TextView section);
 // A clean world: empty clipboard, no calls recorded, no host window.
 void Reset();
 
@@ -116,6 +117,9 @@ Form* OpenForm(std::string_view name);  // a loaded form by name; nullptr when n
 void Click(Form& form, std::string_view control);  // a check box toggles first
 // Replaces the text box's text as typing would, cut to the box's limit.
 void Type(Form& form, std::string_view control, TextView text);
+// The focus moves to a control as the Tab key would take it there.
+void Focus(Form& form, std::string_view control);
+// Presses the focused button; with the focus elsewhere, the default button.
 void PressEnter(Form& form);
 void PressEscape(Form& form);
 void CloseButton(Form& form);

@@ -163,9 +163,21 @@ void Type(Form& form, std::string_view name, TextView text) {
   c.UserSetText(limit > 0 ? Left(text, static_cast<std::size_t>(limit)) : Text(text));
 }
 
+void Focus(Form& form, std::string_view name) {
+  Control& c = ShownControl(form, name);
+  if (!TakesFocus(form, c)) throw std::logic_error(c.Name() + " takes no focus");
+  Fake(form).window_.focus = c.Name();
+}
+
 void PressEnter(Form& form) {
   if (!form.Visible()) throw std::logic_error("the form " + form.Name() + " is not shown");
+  // A button that has the focus stands in for the default button while it has it.
   Control* target = form.DefaultButton();
+  for (auto& c : form.Controls()) {
+    if (c->Name() == Fake(form).window_.focus && c->Kind() == ControlKind::kCommandButton) {
+      target = c.get();
+    }
+  }
   if (target == nullptr) return;
   app::DispatchEvent([&form, target] { form.RaiseClick(*target); });
 }
