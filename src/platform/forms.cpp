@@ -192,11 +192,7 @@ void Form::UnloadNow() {
 }
 
 void Form::Discard() {
-  visible_ = false;
-  loaded_ = false;
-  auto& forms = Loaded();
-  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
-  window_.reset();
+  UnloadNow();
   controls_.clear();
 }
 
