@@ -21,11 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Text tip = TipOf(text);
   if (caption.size() > 50 || tip.size() > 50) std::abort();
   if (!caption.empty() && caption.front() == u' ') std::abort();
-  if (tip.size() < 50 && !tip.empty() && tip.back() == u' ') std::abort();
+  if (tip.size() < 49 && !tip.empty() && tip.back() == u' ') std::abort();
+  for (char16_t c : caption + tip) {
+    if (c < 32) std::abort();  // both are one line
+  }
   // The tip is the trimmed text's start; the caption is the same start with "&" doubled.
-  if (Left(EscapeAmpersands(tip), 50) != caption) std::abort();
+  Text escapedTip = EscapeAmpersands(tip);
+  if (caption.size() > escapedTip.size() || escapedTip.compare(0, caption.size(), caption) != 0) {
+    std::abort();
+  }
 
-  std::array<char, 64> field = TipField(tip);
+  std::array<char16_t, 64> field = TipField(tip);
   (void)field;
   return 0;
 }

@@ -24,9 +24,20 @@ struct LastLook {
   uint32_t historyChanges = 0;
 };
 LastLook g_lastLook;
+
+// The clipboard content whose text was too large to read. Reading it again would fail again and
+// cost as much each time, a hundred times a second; only a new content is worth a try.
+struct GaveUp {
+  bool any = false;
+  uint32_t sequence = 0;
+};
+GaveUp g_gaveUp;
 }  // namespace
 
-void ResetClipboardWatcher() { g_lastLook = LastLook{}; }
+void ResetClipboardWatcher() {
+  g_lastLook = LastLook{};
+  g_gaveUp = GaveUp{};
+}
 
 // Resume-next: a step that fails is skipped; a failing test takes the branch its success would.
 void Timer_Timer() {
@@ -47,9 +58,16 @@ void Timer_Timer() {
   if (!hasText) {
     ResumeNext([&] { items.SetChecked(ItemCount, false); });
   } else {
-    // A busy clipboard leaves the text empty: with entries nothing changes, and the next tick
-    // reads again.
-    complete &= ResumeNext([&] { text = clipboard::GetText(); });
+    // A failed read leaves the text empty: with entries nothing changes. A busy clipboard is
+    // read again at the next tick, a text too large for memory only once.
+    if (!(g_gaveUp.any && g_gaveUp.sequence == sequence)) {
+      const int error = ResumeNextError([&] { text = clipboard::GetText(); });
+      if (error == kErrOutOfMemory) {
+        g_gaveUp = GaveUp{true, sequence};
+      } else if (error != 0) {
+        complete = false;
+      }
+    }
 
     bool differs = true;
     ResumeNext([&] { differs = !(items.Tag(ItemCount) == text) && !text.empty(); });

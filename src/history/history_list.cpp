@@ -27,24 +27,47 @@ Text EscapeAmpersands(Text text) {
 }
 
 namespace {
-// The start of the trimmed text, enough for a caption or a tip: a text can be megabytes long and
-// only its first characters are ever shown.
-TextView TrimmedStart(TextView text) {
+bool IsControl(char16_t c) { return c < 32; }
+bool IsBlank(char16_t c) { return c == u' ' || IsControl(c); }
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The text as one line shows it, trimmed, and only as much of its start as a caption or a tip
+// can show: a text can be megabytes long. Line breaks show as boxes in a menu and a tab jumps
+// to its shortcut column, so each run of control characters counts as one space.
+Text ShownStart(TextView text) {
   std::size_t first = 0;
   std::size_t last = text.size();
-  while (first < last && text[first] == u' ') ++first;
-  while (last > first && text[last - 1] == u' ') --last;
-  return text.substr(first, std::min(last - first, kCaptionLength));
+  while (first < last && IsBlank(text[first])) ++first;
+  while (last > first && IsBlank(text[last - 1])) --last;
+  Text shown;
+  // One unit beyond the cut, so that the cut can tell whether it splits a pair.
+  for (std::size_t i = first; i < last && shown.size() <= kCaptionLength; ++i) {
+    if (!IsControl(text[i])) {
+      shown += text[i];
+    } else if (!IsControl(text[i - 1])) {
+      shown += u' ';
+    }
+  }
+  return shown;
+}
+
+// The first `count` units, one fewer where the last would be the first half of a pair: half a
+// character shows as a box of its own.
+Text CutWhole(TextView text, std::size_t count) {
+  if (text.size() <= count) return Text(text);
+  if (count > 0 && IsHighSurrogate(text[count - 1]) && IsLowSurrogate(text[count])) --count;
+  return Text(text.substr(0, count));
 }
 }  // namespace
 
 // Doubling comes before the cut, so a caption may end in a lone "&". Doubling adds no spaces,
 // so trimming first gives the same caption.
 Text CaptionOf(TextView text) {
-  return Left(EscapeAmpersands(Text(TrimmedStart(text))), kCaptionLength);
+  return CutWhole(EscapeAmpersands(ShownStart(text)), kCaptionLength);
 }
 
-Text TipOf(TextView text) { return Text(TrimmedStart(text)); }
+Text TipOf(TextView text) { return CutWhole(ShownStart(text), kCaptionLength); }
 
 namespace {
 // Loads the newest element and makes it the entry of `text`; the order of the settings is the
@@ -64,16 +87,21 @@ void AddToHistory(Text text) {
   MenuItemArray& items = frmMain().mnuItemL;
   if (text == u"-") return;  // a separator line in a menu, never an entry
   ++HistoryChanges;
+  // The text's one shared copy: moving entries later copies this handle, not the text. Without
+  // memory for it there is nothing to record.
+  SharedText shared;
+  if (!ResumeNext([&] { shared = SharedText(std::move(text)); })) return;
   Text caption;
-  ResumeNext([&] { caption = CaptionOf(text); });
+  ResumeNext([&] { caption = CaptionOf(shared.get()); });
   ResumeNext([&] { items.SetChecked(ItemCount, false); });
 
-  // The text's one shared copy: moving entries later copies this handle, not the text.
-  SharedText shared(std::move(text));
   for (int16_t i = 1; i <= ItemCount; ++i) {
     bool equal = true;  // a failing test takes the branch, as resume-next does
     ResumeNext([&] { equal = items.Tag(i) == shared; });
     if (!equal) continue;
+    // The moved entry keeps its own shared text: a menu that is open meanwhile knows the entry
+    // by it, and the click on it must still find it at its new place.
+    ResumeNext([&] { shared = items.Tag(i); });
     ResumeNext([&] { items.Unload(i); });
     ResumeNext([&] { ShiftHistory(static_cast<int16_t>(i + 1), ItemCount); });
     LoadNewest(items, caption, shared);
@@ -124,10 +152,13 @@ void ApplyMaxItems(int16_t newMax) {
 }
 
 void ChangeClipboardOrBeep(const std::function<void()>& change) {
+  // A copy of a huge text that memory cannot hold is given up the same way as a busy clipboard.
   try {
     change();
   } catch (const RuntimeError& e) {
-    if (e.number() != kErrClipboardBusy) throw;
+    if (e.number() != kErrClipboardBusy && e.number() != kErrOutOfMemory) throw;
+    app::Beep();
+  } catch (const std::bad_alloc&) {
     app::Beep();
   }
 }

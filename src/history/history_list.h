@@ -28,12 +28,14 @@ void UnloadHistoryItem(int16_t index);
 void ApplyMaxItems(int16_t newMax);
 void mnuItemL_Click(int16_t Index);
 
-// The menu line and the tray tip that show a text.
+// The menu line and the tray tip that show a text: one line, trimmed, at most 50 units and
+// never half a character.
 Text CaptionOf(TextView text);
 Text TipOf(TextView text);
 
 // Runs a change of the clipboard; when another program keeps the clipboard busy past the
-// platform's retries, the user hears a short beep instead of the program failing.
+// platform's retries, or memory for the text cannot be had, the user hears a short beep instead
+// of the program failing.
 void ChangeClipboardOrBeep(const std::function<void()>& change);
 
 }  // namespace quorvel

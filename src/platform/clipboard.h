@@ -13,8 +13,10 @@ namespace quorvel::clipboard {
 bool HasText();
 
 // The clipboard's text; the empty text for an empty one. Tries once and fails with
-// kErrClipboardBusy while another program holds the clipboard open: the poll reads again at its
-// next tick anyway, and waiting here would stall the program's only thread.
+// kErrClipboardBusy while another program holds the clipboard open, and also when text is on
+// offer but its data cannot be had: the poll reads again at its next tick anyway, and waiting
+// here would stall the program's only thread. Fails with kErrOutOfMemory for a text too large
+// for the memory left.
 Text GetText();
 
 // Empty the clipboard / replace its content by one text. A busy clipboard is retried for about

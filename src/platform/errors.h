@@ -2,8 +2,10 @@
 // Failures are numbered run-time errors that travel up to the nearest procedure that handles
 // them; what nothing handles is reported by the platform layer, which then ends the program.
 
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace quorvel {
 
@@ -41,16 +43,25 @@ class RuntimeError : public std::runtime_error {
 std::string DescriptionOf(int number);
 
 // One step of a procedure that runs in resume-next mode: a step that fails is skipped and the
-// next one runs. Only run-time errors are skipped; a broken program still stops. Returns whether
-// the step ran to its end.
+// next one runs. Only run-time errors are skipped, and memory that cannot be had, which a text
+// of hundreds of megabytes can cause anywhere; a broken program still stops. Returns the number
+// of the error that skipped the step, 0 when it ran to its end.
 template <class Step>
-bool ResumeNext(Step&& step) {
+int ResumeNextError(Step&& step) {
   try {
     step();
-    return true;
-  } catch (const RuntimeError&) {
-    return false;
+    return 0;
+  } catch (const RuntimeError& e) {
+    return e.number();
+  } catch (const std::bad_alloc&) {
+    return kErrOutOfMemory;
   }
+}
+
+// The same; returns whether the step ran to its end.
+template <class Step>
+bool ResumeNext(Step&& step) {
+  return ResumeNextError(std::forward<Step>(step)) == 0;
 }
 
 }  // namespace quorvel

@@ -22,7 +22,7 @@ Text Left(TextView text, std::size_t count);
 std::string ToUtf8(TextView text);
 Text FromUtf8(std::string_view utf8);
 
-// The system's ANSI code page, as the shell's tray record and the registry's A calls take it.
+// The system's ANSI code page, as the registry's and the short-path A calls take it.
 std::string ToAnsi(TextView text);
 Text FromAnsi(std::string_view ansi);
 

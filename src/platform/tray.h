@@ -1,6 +1,6 @@
 #pragma once
-// The shell's notification-area call and its record, in the single-byte (ANSI) form of 88 bytes
-// that the shell takes by address.
+// The shell's notification-area call and its record, in the first Unicode form of 152 bytes that
+// the shell takes by address: a tip in 16-bit characters shows every script and emoji.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,25 +24,25 @@ constexpr int32_t kWmRButtonDown = 516;
 constexpr int32_t kWmRButtonUp = 517;
 constexpr int32_t kWmRButtonDblClk = 518;
 
-struct NotifyIconDataA {
+struct NotifyIconDataW {
   uint32_t cbSize;
   WindowHandle hWnd;
   uint32_t uID;
   uint32_t uFlags;
   uint32_t uCallbackMessage;
   IconHandle hIcon;
-  char szTip[64];
+  char16_t szTip[64];
 };
-static_assert(sizeof(NotifyIconDataA) == 88);
-static_assert(offsetof(NotifyIconDataA, cbSize) == 0);
-static_assert(offsetof(NotifyIconDataA, hWnd) == 4);
-static_assert(offsetof(NotifyIconDataA, uID) == 8);
-static_assert(offsetof(NotifyIconDataA, uFlags) == 12);
-static_assert(offsetof(NotifyIconDataA, uCallbackMessage) == 16);
-static_assert(offsetof(NotifyIconDataA, hIcon) == 20);
-static_assert(offsetof(NotifyIconDataA, szTip) == 24);
+static_assert(sizeof(NotifyIconDataW) == 152);
+static_assert(offsetof(NotifyIconDataW, cbSize) == 0);
+static_assert(offsetof(NotifyIconDataW, hWnd) == 4);
+static_assert(offsetof(NotifyIconDataW, uID) == 8);
+static_assert(offsetof(NotifyIconDataW, uFlags) == 12);
+static_assert(offsetof(NotifyIconDataW, uCallbackMessage) == 16);
+static_assert(offsetof(NotifyIconDataW, hIcon) == 20);
+static_assert(offsetof(NotifyIconDataW, szTip) == 24);
 
 // Returns the shell's success flag.
-int32_t Shell_NotifyIconA(uint32_t message, const NotifyIconDataA* data);
+int32_t Shell_NotifyIconW(uint32_t message, const NotifyIconDataW* data);
 
 }  // namespace quorvel

@@ -6,26 +6,26 @@
 
 namespace quorvel {
 
-NotifyIconDataA TrayData = {};
+NotifyIconDataW TrayData = {};
 
-std::array<char, 64> TipField(TextView text) {
-  std::string bytes = ToAnsi(text);
-  bytes += '\0';
-  std::array<char, 64> field;
-  field.fill(' ');
-  std::copy_n(bytes.begin(), std::min(bytes.size(), field.size()), field.begin());
+std::array<char16_t, 64> TipField(TextView text) {
+  std::array<char16_t, 64> field;
+  field.fill(u' ');
+  const std::size_t length = std::min(text.size(), field.size());
+  for (std::size_t i = 0; i < length; ++i) field[i] = text[i];
+  if (length < field.size()) field[length] = u'\0';
   return field;
 }
 
 namespace {
 void SetTipField(TextView text) {
-  std::array<char, 64> field = TipField(text);
+  std::array<char16_t, 64> field = TipField(text);
   std::copy(field.begin(), field.end(), TrayData.szTip);
 }
 }  // namespace
 
 void AddTrayIcon() {
-  TrayData.cbSize = sizeof(NotifyIconDataA);
+  TrayData.cbSize = sizeof(NotifyIconDataW);
   // This first reference creates the host window when start-up has not done so yet.
   TrayData.hWnd = frmMain().window.PicHookHandle();
   TrayData.uID = 1;
@@ -33,18 +33,18 @@ void AddTrayIcon() {
   TrayData.uCallbackMessage = kWmMouseMove;
   TrayData.hIcon = frmMain().window.IconHandle();
   SetTipField(kProductName);
-  Shell_NotifyIconA(kNimAdd, &TrayData);
+  Shell_NotifyIconW(kNimAdd, &TrayData);
 }
 
 void SetTrayTip(Text text) {
   SetTipField(text);
-  Shell_NotifyIconA(kNimModify, &TrayData);
+  Shell_NotifyIconW(kNimModify, &TrayData);
 }
 
-void RemoveTrayIcon() { Shell_NotifyIconA(kNimDelete, &TrayData); }
+void RemoveTrayIcon() { Shell_NotifyIconW(kNimDelete, &TrayData); }
 
 void RestoreTrayIcon() {
-  if (TrayData.cbSize != 0) Shell_NotifyIconA(kNimAdd, &TrayData);
+  if (TrayData.cbSize != 0) Shell_NotifyIconW(kNimAdd, &TrayData);
 }
 
 }  // namespace quorvel

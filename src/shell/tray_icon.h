@@ -8,7 +8,7 @@
 
 namespace quorvel {
 
-extern NotifyIconDataA TrayData;
+extern NotifyIconDataW TrayData;
 
 constexpr char16_t kProductName[] = u"Quorvel";
 
@@ -20,6 +20,6 @@ void RestoreTrayIcon();
 
 // The tip field: the text and one NUL, left-aligned, blanks after it; cut to the field's 64
 // characters, so a text of 64 or more leaves no NUL.
-std::array<char, 64> TipField(TextView text);
+std::array<char16_t, 64> TipField(TextView text);
 
 }  // namespace quorvel

@@ -51,8 +51,10 @@ StartupState ReadStartupState() {
   // Without a file of its own under the name it goes by, the program matches no value; and an
   // empty own form must not match an empty value.
   std::optional<Text> own = ComparisonForm(OwnExePath());
-  if (stored && own && *stored == *own) return StartupThisProgram;
-  return text->empty() ? StartupNone : StartupOtherProgram;
+  if (stored && own && !own->empty() && *stored == *own) return StartupThisProgram;
+  // A short form too long for its buffer comes back empty, and an empty form names nothing.
+  const Text& compared = stored ? *stored : *text;
+  return compared.empty() ? StartupNone : StartupOtherProgram;
 }
 
 void RegisterStartup() {

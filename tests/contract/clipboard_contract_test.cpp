@@ -72,6 +72,14 @@ TEST_F(ClipboardContract, AClipboardHeldOpenByAnotherProgramFailsAsBusy) {
   EXPECT_EQ(clipboard::GetText(), u"before");
 }
 
+// Text on offer whose data cannot be had is not an empty text: it fails as a busy clipboard
+// does, so that the poll reads again.
+TEST_F(ClipboardContract, TextOnOfferThatCannotBeHadFailsAsBusy) {
+  harness::TextOfferedNotGiven offered;
+  EXPECT_TRUE(clipboard::HasText());
+  EXPECT_EQ(ErrorOf([] { clipboard::GetText(); }), kErrClipboardBusy);
+}
+
 struct MarkerCase {
   const char* name;
   friend void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }

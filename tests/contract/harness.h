@@ -32,4 +32,17 @@ class ClipboardHeldOpen {
   void* process_ = nullptr;
 };
 
+// Another program offers text on the clipboard whose data can never be had (it promises the
+// data and does not give it when asked), for the life of this object.
+class TextOfferedNotGiven {
+ public:
+  TextOfferedNotGiven();
+  ~TextOfferedNotGiven();
+  TextOfferedNotGiven(const TextOfferedNotGiven&) = delete;
+  TextOfferedNotGiven& operator=(const TextOfferedNotGiven&) = delete;
+
+ private:
+  void* process_ = nullptr;
+};
+
 }  // namespace quorvel::harness

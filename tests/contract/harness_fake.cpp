@@ -17,4 +17,10 @@ std::optional<Text> OtherProgramReads() { return fake::state().clipboard.text; }
 ClipboardHeldOpen::ClipboardHeldOpen() { fake::state().clipboard.busy = true; }
 ClipboardHeldOpen::~ClipboardHeldOpen() { fake::state().clipboard.busy = false; }
 
+TextOfferedNotGiven::TextOfferedNotGiven() {
+  fake::CopyText(u"promised");
+  fake::state().clipboard.dataLost = true;
+}
+TextOfferedNotGiven::~TextOfferedNotGiven() { fake::state().clipboard.dataLost = false; }
+
 }  // namespace quorvel::harness

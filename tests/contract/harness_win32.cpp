@@ -102,22 +102,32 @@ std::optional<Text> OtherProgramReads() {
   return FromUtf8(bytes.str());
 }
 
-ClipboardHeldOpen::ClipboardHeldOpen() {
-  HANDLE held = CreateEventW(nullptr, TRUE, FALSE, L"QuorvelDriverHeld");
-  ResetEvent(held);
-  process_ = Start(L"hold 20000");
-  HANDLE both[] = {held, static_cast<HANDLE>(process_)};
+namespace {
+// Starts the driver and waits until it says the clipboard is as asked.
+void* StartReady(const std::wstring& args) {
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, L"QuorvelDriverHeld");
+  ResetEvent(ready);
+  HANDLE process = Start(args);
+  HANDLE both[] = {ready, process};
   DWORD woke = WaitForMultipleObjects(2, both, FALSE, 20000);
-  CloseHandle(held);
-  if (woke != WAIT_OBJECT_0) throw std::runtime_error("qvdriver did not take the clipboard");
+  CloseHandle(ready);
+  if (woke != WAIT_OBJECT_0) throw std::runtime_error("qvdriver did not prepare the clipboard");
+  return process;
 }
 
-ClipboardHeldOpen::~ClipboardHeldOpen() {
+void Release(void* process) {
   HANDLE release = CreateEventW(nullptr, TRUE, FALSE, L"QuorvelDriverRelease");
   SetEvent(release);
-  WaitForSingleObject(static_cast<HANDLE>(process_), 20000);
+  WaitForSingleObject(static_cast<HANDLE>(process), 20000);
   CloseHandle(release);
-  CloseHandle(static_cast<HANDLE>(process_));
+  CloseHandle(static_cast<HANDLE>(process));
 }
+}  // namespace
+
+ClipboardHeldOpen::ClipboardHeldOpen() : process_(StartReady(L"hold 20000")) {}
+ClipboardHeldOpen::~ClipboardHeldOpen() { Release(process_); }
+
+TextOfferedNotGiven::TextOfferedNotGiven() : process_(StartReady(L"offer 20000")) {}
+TextOfferedNotGiven::~TextOfferedNotGiven() { Release(process_); }
 
 }  // namespace quorvel::harness

@@ -9,6 +9,12 @@
 //   qvdriver hold MS [FILE]                         hold the clipboard open until MS pass or the
 //                                                   event QuorvelDriverRelease is set; with FILE,
 //                                                   put its UTF-8 text on the clipboard first
+//   qvdriver offer MS                               offer text on the clipboard that is never
+//                                                   given: its data is promised, and the promise
+//                                                   is not kept when asked; until MS pass or the
+//                                                   event QuorvelDriverRelease is set
+//   qvdriver copy-huge MB                           put a text of MB million characters on the
+//                                                   clipboard
 //   qvdriver show                                   Quorvel at work, for someone without a display
 //                                                   to watch it: start, copy, open the history
 //                                                   menu, take its picture, restore, exit
@@ -142,6 +148,59 @@ int Hold(DWORD ms, const wchar_t* textFile) {
   return 0;
 }
 
+// The event QuorvelDriverHeld tells the test that the clipboard is in the state it asked for.
+void SignalReady() {
+  HANDLE held = CreateEventW(nullptr, TRUE, FALSE, L"QuorvelDriverHeld");
+  SetEvent(held);
+  CloseHandle(held);
+}
+
+int Offer(DWORD ms) {
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, L"QuorvelDriverRelease");
+  ResetEvent(release);
+  // The owner of a promised format is asked for its data with WM_RENDERFORMAT; this one answers
+  // without giving any.
+  HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                               nullptr);
+  if (owner == nullptr || !OpenClipboard(owner)) return 1;
+  EmptyClipboard();
+  SetClipboardData(CF_UNICODETEXT, nullptr);
+  CloseClipboard();
+  SignalReady();
+  DWORD until = GetTickCount() + ms;
+  for (;;) {
+    DWORD now = GetTickCount();
+    if (static_cast<LONG>(until - now) <= 0) break;
+    DWORD woke = MsgWaitForMultipleObjects(1, &release, FALSE, until - now, QS_ALLINPUT);
+    if (woke == WAIT_OBJECT_0) break;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+  // Leaves no promise behind for the tests after this one.
+  if (OpenWithRetry()) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  DestroyWindow(owner);
+  CloseHandle(release);
+  return 0;
+}
+
+int CopyHuge(std::size_t millions) {
+  const std::size_t length = millions * 1000000;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (length + 1) * sizeof(wchar_t));
+  if (h == nullptr) return 1;
+  auto* chars = static_cast<wchar_t*>(GlobalLock(h));
+  std::wmemset(chars, L'h', length);
+  chars[length] = L'\0';
+  GlobalUnlock(h);
+  if (!OpenWithRetry()) return 2;
+  EmptyClipboard();
+  SetClipboardData(CF_UNICODETEXT, h);
+  CloseClipboard();
+  return 0;
+}
+
 // A menu line as the screen shows it: "&&" is one "&", a single "&" only underlines.
 std::string AsShown(const quorvel::e2e::MenuLine& line) {
   if (line.separator) return "--------";
@@ -204,6 +263,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"read" && argc >= 3) return Read(argv[2]);
   if (command == L"clear") return Clear();
   if (command == L"show") return Show();
+  if (command == L"offer" && argc >= 3) return Offer(static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10)));
+  if (command == L"copy-huge" && argc >= 3) return CopyHuge(std::wcstoul(argv[2], nullptr, 10));
   if (command == L"hold" && argc >= 3) {
     return Hold(static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10)), argc >= 4 ? argv[3] : nullptr);
   }

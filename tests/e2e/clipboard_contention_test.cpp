@@ -15,16 +15,11 @@ namespace {
 std::string Whose(const ClipboardRun& run, DWORD programId) {
   std::string said;
   for (const auto& [pid, count] : run.refusedBy) {
-    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about a literal + string.
-    said.append(" ").append(std::to_string(count)).append(" by ");
-    if (pid == programId) {
-      said.append("quorvel.exe");
-    } else if (pid == 0) {
-      said.append("an opener unknown (no window, or closed again)");
-    } else {
-      said.append("process ").append(std::to_string(pid));
-    }
-    said.append(";");
+    said += " " + std::to_string(count) + " by " +
+            (pid == programId ? std::string("quorvel.exe")
+             : pid == 0       ? std::string("an opener unknown (no window, or closed again)")
+                              : "process " + std::to_string(pid)) +
+            ";";
   }
   return said;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "version.h"
 
 namespace quorvel::e2e {
 namespace {
@@ -41,7 +42,7 @@ TEST_P(AboutBoxCloses, AfterShowingNameAndVersion) {
   std::vector<std::wstring> labels = LabelsOf(box);
   ASSERT_GE(labels.size(), 2u);
   EXPECT_EQ(labels[0], L"Quorvel");
-  EXPECT_EQ(labels[1], L"Version 1.0.7");
+  EXPECT_EQ(Utf8(labels[1]), "Version " QUORVEL_VERSION_TEXT);
   if (GetParam() == CloseBy::kEnter) SaveWindowPicture(L"about-box", box);
 
   switch (GetParam()) {

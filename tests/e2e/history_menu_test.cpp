@@ -1,5 +1,6 @@
 // The history as a person sees it: copies made by other programs, the tray icon's left click,
 // and entries put back on the clipboard from the menu.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,11 +134,43 @@ TEST_F(HistoryMenu, RestoresMixedScriptsAndLineBreaksExactly) {
 
   Menu menu = quorvel.LeftClickIcon();
   ASSERT_EQ(menu.lines.size(), 2u);
-  // The first 50 UTF-16 units, line breaks included; the cut falls after the tab.
-  EXPECT_EQ(menu.lines[0].text, mixed.substr(0, 50));
+  // One line: each run of line breaks and tabs is one space; then the first 50 UTF-16 units.
+  EXPECT_EQ(menu.lines[0].text, Text(u"Grüße 👋🏽 日本語のテキスト שלום, עולם — مرحبا بالعالم end"));
   SaveMenuPicture(L"history-menu-mixed-scripts");
   quorvel.Choose(menu, 0);
   EXPECT_EQ(OtherProgramReads(), mixed);
+}
+
+// Line breaks would show as boxes and a tab would push the rest into the shortcut column.
+TEST_F(HistoryMenu, CaptionsOfMultiLineAndTabbedTextsAreOneLine) {
+  const Text multiLine = u"first line\r\nsecond line\r\n\r\nfourth line";
+  const Text tabbed = u"Name\tQuorvel\tVersion\t1.0.7";
+  Quorvel& quorvel = Start();
+  for (const Text& text : {multiLine, tabbed, Text(u" \t-\t "), Text(u"\r\n  after a blank line")}) {
+    Copy(text);
+  }
+  Menu menu = quorvel.LeftClickIcon();
+  EXPECT_EQ(menu.Shown(), (std::vector<std::string>{
+                              "[ ] first line second line fourth line",
+                              "[ ] Name Quorvel Version 1.0.7",
+                              "----",
+                              "[x] after a blank line",
+                          }));
+  SaveMenuPicture(L"history-menu-one-line");
+  quorvel.Choose(menu, 0);
+  EXPECT_EQ(OtherProgramReads(), multiLine) << "the entry keeps its line breaks";
+}
+
+// The tip reaches the shell in 16-bit characters: no script and no emoji turns into "?".
+TEST_F(HistoryMenu, TheTipShowsEveryScriptAndEmoji) {
+  Start();
+  TraySpy tray;
+  Copy(u"你好，世界 👋🏽\r\nこんにちは — שלום");
+  const std::wstring tip = L"你好，世界 👋🏽 こんにちは — שלום";
+  std::optional<TrayRecord> shown =
+      tray.WaitFor([&](const TrayRecord& r) { return r.tip == tip; }, 5000);
+  std::vector<TrayRecord> records = tray.Records();
+  EXPECT_TRUE(shown) << "last tip: " << (records.empty() ? "none" : Utf8(records.back().tip));
 }
 
 TEST_F(HistoryMenu, IgnoresTextsThatPasswordManagersMark) {

@@ -8,7 +8,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-enum class Clip { NoText, Text, Empty, Busy, Hyphen, Marked };
+enum class Clip { NoText, Text, Empty, Busy, DataLost, TooLarge, Hyphen, Marked };
 
 struct TickCase {
   const char* name;
@@ -35,6 +35,8 @@ TEST_P(WatcherTick, Outcome) {
     case Clip::Text: fake::CopyText(c.text); break;
     case Clip::Empty: fake::CopyText(u""); break;
     case Clip::Busy: fake::CopyText(c.text); fake::state().clipboard.busy = true; break;
+    case Clip::DataLost: fake::CopyText(c.text); fake::state().clipboard.dataLost = true; break;
+    case Clip::TooLarge: fake::CopyText(c.text); fake::state().clipboard.outOfMemory = true; break;
     case Clip::Hyphen: fake::CopyText(u"-"); break;
     case Clip::Marked:
       fake::CopyText(c.text);
@@ -73,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"BusyWithEntriesChangesNothing", {u"a"}, true, Clip::Busy, u"b",
                  {{u"a", u"a", true}}, false},
         TickCase{"BusyWithNoEntriesChecksThePlaceholder", {}, false, Clip::Busy, u"b", {}, true},
+        TickCase{"DataLostWithEntriesChangesNothing", {u"a"}, true, Clip::DataLost, u"b",
+                 {{u"a", u"a", true}}, false},
+        TickCase{"TooLargeWithEntriesChangesNothing", {u"a"}, true, Clip::TooLarge, u"b",
+                 {{u"a", u"a", true}}, false},
+        TickCase{"TooLargeWithNoEntriesChecksThePlaceholder", {}, false, Clip::TooLarge, u"b", {},
+                 true},
         TickCase{"HyphenKeepsTheCheckAsItWas", {u"a"}, false, Clip::Hyphen, u"", {{u"a", u"a", false}},
                  false},
         TickCase{"SensitiveTextIsNoText", {u"a"}, true, Clip::Marked, u"secret",
@@ -133,14 +141,53 @@ TEST_F(IdleTick, IdlesWithNoTextOrAHyphenToo) {
   EXPECT_EQ(Looks(), looks);
 }
 
-TEST_F(IdleTick, AFailedReadMakesTheNextTickReadAgain) {
+// Text on offer that cannot be read at the moment: the next tick reads again, although the
+// clipboard's content has not changed.
+struct FailedReadCase {
+  const char* name;
+  friend void PrintTo(const FailedReadCase& c, std::ostream* os) { *os << c.name; }
+  bool fake::ClipboardState::*failure;
+};
+
+class FailedRead : public IdleTick, public ::testing::WithParamInterface<FailedReadCase> {};
+
+TEST_P(FailedRead, MakesTheNextTickReadAgain) {
   fake::CopyText(u"b");
-  fake::state().clipboard.busy = true;
-  fake::TickTimer();
+  fake::state().clipboard.*GetParam().failure = true;
+  fake::TickTimer(3);
   EXPECT_EQ(ItemCount, 0);
-  fake::state().clipboard.busy = false;  // released: the content did not change
+  fake::state().clipboard.*GetParam().failure = false;
   fake::TickTimer();
   EXPECT_EQ(Texts(), std::vector<Text>{u"b"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedRead,
+    ::testing::Values(FailedReadCase{"Busy", &fake::ClipboardState::busy},
+                      FailedReadCase{"DataLost", &fake::ClipboardState::dataLost}),
+    [](const ::testing::TestParamInfo<FailedReadCase>& info) { return info.param.name; });
+
+TEST_F(IdleTick, ATextTooLargeToReadCostsOneReadPerContent) {
+  Copy(u"a");
+  fake::ClipboardState& c = fake::state().clipboard;
+  c.outOfMemory = true;  // no memory for a copy of whatever text comes now
+  fake::CopyText(Text(1000, u'h'));
+  int opens = c.opens;
+  fake::TickTimer(100);
+  EXPECT_EQ(c.opens, opens + 1);
+  ApplyMaxItems(10);  // a change of the history alone brings no new content
+  fake::TickTimer(10);
+  EXPECT_EQ(c.opens, opens + 1);
+  EXPECT_THAT(Entries(), ElementsAre(Shown{u"a", u"a", true}));
+
+  fake::CopyText(Text(2000, u'h'));  // new content: worth one more try
+  fake::TickTimer(10);
+  EXPECT_EQ(c.opens, opens + 2);
+  c.outOfMemory = false;
+  fake::CopyText(u"next");
+  fake::TickTimer();
+  EXPECT_EQ(Texts(), (std::vector<Text>{u"a", u"next"}));
+  EXPECT_TRUE(fake::state().unhandledErrors.empty());
 }
 
 TEST_F(IdleTick, AHistoryChangeMakesTheNextTickLookAgain) {

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "platform/clipboard.h"
 #include "unit/program_fixture.h"
 
@@ -28,7 +30,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TextRules,
     ::testing::Values(
         TextRuleCase{"Plain", u"hello", u"hello", u"hello"},
-        TextRuleCase{"SpacesTrimmedOnlySpaces", u"  \tab c\r\n  ", u"\tab c\r\n", u"\tab c\r\n"},
+        // Each run of control characters counts as one space, before the trim.
+        TextRuleCase{"LineBreakIsOneSpace", u"line1\r\nline2", u"line1 line2", u"line1 line2"},
+        TextRuleCase{"ControlRunsTrimmed", u"\r\n \tab\x01\x1f c\r\n  ", u"ab  c", u"ab  c"},
+        TextRuleCase{"TabAmongSpacesStaysASpaceEach", u"a \t b", u"a   b", u"a   b"},
+        TextRuleCase{"DeleteIsNoControl", u"a\x7f", u"a\x7f", u"a\x7f"},
+        TextRuleCase{"TabbedHyphenIsASeparatorCaption", u" \t-\t ", u"-", u"-"},
+        TextRuleCase{"ControlsOnly", u"\t\r\n", u"", u""},
+        // Runs collapse before the cut: 60 controls between two words take one place.
+        TextRuleCase{"CollapseBeforeCut", u"a" + Text(60, u'\n') + Text(60, u'b'),
+                     u"a " + Text(48, u'b'), u"a " + Text(48, u'b')},
+        // A pair of 16-bit units is never cut in half.
+        TextRuleCase{"PairEndsAtTheCut", Text(48, u'x') + u"👋!", Text(48, u'x') + u"👋",
+                     Text(48, u'x') + u"👋"},
+        TextRuleCase{"PairAcrossTheCut", Text(49, u'x') + u"👋", Text(49, u'x'), Text(49, u'x')},
+        TextRuleCase{"PairAfterTheCut", Text(50, u'x') + u"👋", Text(50, u'x'), Text(50, u'x')},
+        // The doubling moves the pair across the cut in the caption only.
+        TextRuleCase{"DoublingMovesPairAcrossTheCut", u"&" + Text(47, u'x') + u"👋",
+                     u"&&" + Text(47, u'x'), u"&" + Text(47, u'x') + u"👋"},
         TextRuleCase{"AmpersandDoubledInCaptionOnly", u"A & B", u"A && B", u"A & B"},
         TextRuleCase{"TwoAmpersandsBecomeFour", u"&&", u"&&&&", u"&&"},
         TextRuleCase{"SpacesOnly", u"     ", u"", u""},
@@ -156,26 +175,78 @@ TEST_F(HistoryList, RestoringPutsTheFullTextBackAndTheNextTickMovesIt) {
                                      Shown{u"spaced", u"  spaced  ", true}));
 }
 
-TEST_F(HistoryList, ChoosingAnEntryInThePopupRestoresIt) {
-  for (const char16_t* t : {u"a", u"b", u"c"}) Copy(t);
-  fake::state().onPopup = [](const std::vector<MenuLine>&) { return std::size_t{0}; };
-  PopupMenu(frmMain().mnuBarL);
-  ASSERT_EQ(fake::state().popups.size(), 1u);
-  ASSERT_EQ(fake::state().popups[0].lines.size(), 3u) << "the hidden placeholder is not shown";
-  EXPECT_EQ(fake::state().clipboard.text, Text(u"a"));
+// Another program copies and a tick runs.
+void Copied(TextView text) {
+  fake::CopyText(text);
+  fake::TickTimer();
 }
 
-TEST_F(HistoryList, ABusyClipboardOnRestoreBeepsAndKeepsTheHistory) {
+// The user chooses the first line, "a", of a menu showing a, b, c; ticks go on while it is open.
+struct WhileOpenCase {
+  const char* name;
+  friend void PrintTo(const WhileOpenCase& c, std::ostream* os) { *os << c.name; }
+  std::function<void()> meanwhile;
+  Text restored;  // the clipboard's text afterwards
+};
+
+class ChoosingWhileTicksGoOn : public ProgramTest,
+                               public ::testing::WithParamInterface<WhileOpenCase> {};
+
+TEST_P(ChoosingWhileTicksGoOn, RestoresTheEntryTheUserSaw) {
+  for (const char16_t* t : {u"a", u"b", u"c"}) Copy(t);
+  fake::state().onPopup = [](const std::vector<MenuLine>& lines) {
+    EXPECT_EQ(lines.size(), 3u) << "the hidden placeholder is not shown";
+    GetParam().meanwhile();
+    return std::size_t{0};
+  };
+  PopupMenu(frmMain().mnuBarL);
+  EXPECT_EQ(fake::state().clipboard.text, std::optional<Text>(GetParam().restored));
+  ExpectInvariants();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChoosingWhileTicksGoOn,
+    ::testing::Values(
+        WhileOpenCase{"NothingHappens", [] {}, u"a"},
+        WhileOpenCase{"OthersMoveAndArrive", [] { Copied(u"b"); Copied(u"x"); }, u"a"},
+        WhileOpenCase{"ReCopiedToTheNewestPlace", [] { Copied(u"a"); Copied(u"x"); }, u"a"},
+        WhileOpenCase{"DroppedAsTheOldest",
+                      [] {
+                        ApplyMaxItems(3);
+                        Copied(u"x");
+                      },
+                      u"x"}),
+    [](const ::testing::TestParamInfo<WhileOpenCase>& info) { return info.param.name; });
+
+// The restore gives up without harm when the clipboard cannot take the text. A busy clipboard
+// keeps what it had; without memory for the copy, the clipboard has been emptied already.
+struct GiveUpCase {
+  const char* name;
+  friend void PrintTo(const GiveUpCase& c, std::ostream* os) { *os << c.name; }
+  bool fake::ClipboardState::*failure;
+  std::optional<Text> clipboardAfter;
+};
+
+class RestoreGivesUp : public ProgramTest, public ::testing::WithParamInterface<GiveUpCase> {};
+
+TEST_P(RestoreGivesUp, BeepsAndKeepsTheHistory) {
   Copy(u"a");
   Copy(u"b");
-  fake::state().clipboard.busy = true;
+  fake::state().clipboard.*GetParam().failure = true;
   mnuItemL_Click(1);
   EXPECT_EQ(fake::state().beeps, 1);
-  EXPECT_EQ(fake::state().clipboard.text, Text(u"b"));
-  fake::state().clipboard.busy = false;
+  EXPECT_EQ(fake::state().clipboard.text, GetParam().clipboardAfter);
+  fake::state().clipboard.*GetParam().failure = false;
   fake::TickTimer();
-  EXPECT_THAT(Entries(), ElementsAre(Shown{u"a", u"a", false}, Shown{u"b", u"b", true}));
+  EXPECT_THAT(Texts(), ElementsAre(u"a", u"b"));
+  EXPECT_TRUE(fake::state().unhandledErrors.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestoreGivesUp,
+    ::testing::Values(GiveUpCase{"ClipboardBusy", &fake::ClipboardState::busy, u"b"},
+                      GiveUpCase{"OutOfMemory", &fake::ClipboardState::outOfMemory, std::nullopt}),
+    [](const ::testing::TestParamInfo<GiveUpCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quorvel::testing

@@ -22,20 +22,31 @@ struct Model {
   bool placeholderChecked = false;
   Text tip = u"Quorvel";
 
-  static Text TrimSpaces(const Text& t) {
-    std::size_t a = t.find_first_not_of(u' ');
+  // Each run of control characters one space, then spaces trimmed.
+  static Text OneLine(const Text& t) {
+    Text line;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (t[i] >= 32) line += t[i];
+      else if (i == 0 || t[i - 1] >= 32) line += u' ';
+    }
+    std::size_t a = line.find_first_not_of(u' ');
     if (a == Text::npos) return Text();
-    return t.substr(a, t.find_last_not_of(u' ') - a + 1);
+    return line.substr(a, line.find_last_not_of(u' ') - a + 1);
+  }
+  // 50 units, 49 where the 50th is the first half of a pair.
+  static Text Cut(const Text& t) {
+    bool splitsPair = t.size() > 50 && t[49] >= 0xD800 && t[49] <= 0xDBFF;
+    return t.substr(0, splitsPair ? 49 : 50);
   }
   static Text Caption(const Text& t) {
     Text doubled;
-    for (char16_t c : TrimSpaces(t)) {
+    for (char16_t c : OneLine(t)) {
       doubled += c;
       if (c == u'&') doubled += c;
     }
-    return doubled.substr(0, 50);
+    return Cut(doubled);
   }
-  static Text Tip(const Text& t) { return TrimSpaces(t).substr(0, 50); }
+  static Text Tip(const Text& t) { return Cut(OneLine(t)); }
 
   void SetNewestCheck(bool on) {
     if (texts.empty()) {
@@ -95,9 +106,8 @@ std::string Check(const Model& m) {
     if (items.Checked(k) != m.checked[i]) return "check of " + std::to_string(k);
     if (!items.Visible(k) || !items.Enabled(k)) return "state of " + std::to_string(k);
   }
-  std::string field(TrayData.szTip, sizeof TrayData.szTip);
-  // The tray record carries the tip in the code page: what the code page lacks shows as "?".
-  if (field.substr(0, field.find('\0')) != ToAnsi(m.tip)) return "tip";
+  Text field(TrayData.szTip, std::size(TrayData.szTip));
+  if (field.substr(0, field.find(u'\0')) != m.tip) return "tip";
   return "";
 }
 
@@ -116,7 +126,8 @@ TEST_F(HistoryModel, RandomStepsNeverDiverge) {
 
   // A small pool makes repeats, moves and case twins frequent.
   std::vector<Text> pool = {u"a", u"A", u" a ", u"a&b", u"&&", u"- ", u" - ", u"\ttab",
-                            u"line\r\nbreak", u"👋🏽", u"你好", Text(60, u'w'), Text(49, u'v') + u"&x"};
+                            u"line\r\nbreak", u"👋🏽", u"你好", Text(60, u'w'), Text(49, u'v') + u"&x",
+                            u" \t-\t ", u"\r\n\r\nx", Text(49, u'e') + u"👋🏽", Text(48, u'&') + u"👋"};
   for (int i = 0; i < 12; ++i) pool.push_back(u"text " + FromUtf8(std::to_string(i)));
   const char* markers[] = {"Clipboard Viewer Ignore", "ExcludeClipboardContentFromMonitorProcessing",
                            "CanIncludeInClipboardHistory", "CanUploadToCloudClipboard"};

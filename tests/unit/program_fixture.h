@@ -65,8 +65,8 @@ class ProgramTest : public ::testing::Test {
   }
 
   static std::string Tip() {
-    std::string field(TrayData.szTip, sizeof TrayData.szTip);
-    return field.substr(0, field.find('\0'));
+    Text field(TrayData.szTip, std::size(TrayData.szTip));
+    return ToUtf8(field.substr(0, field.find(u'\0')));
   }
 
   static void Copy(TextView text) {

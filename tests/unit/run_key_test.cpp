@@ -26,6 +26,12 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 const std::string kLong = "C:\\Program Files\\Quorvel Clipboard\\Quorvel.exe";
 const std::string kShort = "C:\\PROGRA~1\\QUORVE~1\\QUORVEL.EXE";
 const std::string kOther = "C:\\Tools\\Other.exe";
+// An existing file whose short form is longer than the 300 characters that it is read into.
+const std::string kDeep = [] {
+  std::string path = "C:";
+  for (int i = 0; i < 40; ++i) path += "\\FOLDER" + std::to_string(10 + i);
+  return path + "\\OTHER.EXE";
+}();
 
 fake::StoredValue Sz(const std::string& text) { return fake::StoredValue{kRegSz, text + '\0'}; }
 fake::Registry& Reg() { return fake::state().registry; }
@@ -38,6 +44,7 @@ class RunKeyTest : public ::testing::Test {
     fake::FileSystem& fs = Files();
     fs.AddFile(FromAnsi(kLong));
     fs.AddFile(FromAnsi(kOther));
+    fs.AddFile(FromAnsi(kDeep));
     fs.appFolder = u"C:\\Program Files\\Quorvel Clipboard";
     fs.exeName = u"Quorvel";
   }
@@ -87,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"LoneQuote", Sz('"' + kLong), StartupOtherProgram},
         StateCase{"EmptyQuotes", Sz("\"\""), StartupOtherProgram},
         StateCase{"NoPath", Sz("start me"), StartupOtherProgram},
+        // The short form does not fit its buffer, which stays empty: an empty form.
+        StateCase{"ShortFormBeyondTheBuffer", Sz(kDeep), StartupNone},
         StateCase{"ExpandableText", fake::StoredValue{kRegExpandSz, kLong + '\0'}, StartupNone},
         StateCase{"Number", fake::StoredValue{kRegDword, "\1\0\0\0"s}, StartupNone}),
     CaseName<StateCase>);

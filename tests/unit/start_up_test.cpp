@@ -117,7 +117,7 @@ TEST_F(StartUpTest, OnlyAnExactNoHidesClearClipboard) {
 TEST_F(StartUpTest, TheHostWindowExistsBeforeTheIconIsAdded) {
   Store(u"Clear Clipboard", u"No");
   StartUp();
-  EXPECT_THAT(fake::state().events, ElementsAre("host window created", "Shell_NotifyIconA 0"));
+  EXPECT_THAT(fake::state().events, ElementsAre("host window created", "Shell_NotifyIconW 0"));
 }
 
 TEST_F(StartUpTest, ASecondInstanceSaysSoAndEndsWithoutTouchingAnything) {

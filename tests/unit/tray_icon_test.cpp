@@ -5,7 +5,7 @@
 namespace quorvel::testing {
 namespace {
 
-std::string Bytes(const NotifyIconDataA& record) {
+std::string Bytes(const NotifyIconDataW& record) {
   return std::string(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
@@ -14,12 +14,18 @@ std::string Le32(uint32_t v) {
           static_cast<char>(v >> 24)};
 }
 
+std::string Le16(const Text& text) {
+  std::string out;
+  for (char16_t c : text) out += {static_cast<char>(c), static_cast<char>(c >> 8)};
+  return out;
+}
+
 // The record as the shell must receive it, byte for byte.
-std::string Expected(uint32_t hwnd, uint32_t icon, const std::string& tip) {
-  std::string field = tip + '\0';
-  field.resize(64, ' ');
+std::string Expected(uint32_t hwnd, uint32_t icon, const Text& tip) {
+  Text field = tip + u'\0';
+  field.resize(64, u' ');
   field.resize(64);
-  return Le32(88) + Le32(hwnd) + Le32(1) + Le32(7) + Le32(512) + Le32(icon) + field;
+  return Le32(152) + Le32(hwnd) + Le32(1) + Le32(7) + Le32(512) + Le32(icon) + Le16(field);
 }
 
 class TrayIcon : public ProgramTest {};
@@ -30,14 +36,14 @@ TEST_F(TrayIcon, TheRecordIsLaidOutByteForByteThroughAddTipChangesAndRemove) {
   const auto& calls = fake::state().trayCalls;
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].message, kNimAdd);
-  EXPECT_EQ(Bytes(calls[0].record), Expected(hwnd, icon, "Quorvel"));
+  EXPECT_EQ(Bytes(calls[0].record), Expected(hwnd, icon, u"Quorvel"));
 
-  Copy(u"  first & second  ");
+  Copy(u"  first & 第二 👋🏽  ");
   Copy(Text(70, u'q'));
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[1].message, kNimModify);
-  EXPECT_EQ(Bytes(calls[1].record), Expected(hwnd, icon, "first & second"));
-  EXPECT_EQ(Bytes(calls[2].record), Expected(hwnd, icon, std::string(50, 'q')));
+  EXPECT_EQ(Bytes(calls[1].record), Expected(hwnd, icon, u"first & 第二 👋🏽"));
+  EXPECT_EQ(Bytes(calls[2].record), Expected(hwnd, icon, Text(50, u'q')));
 
   RemoveTrayIcon();
   EXPECT_EQ(calls.back().message, kNimDelete);
@@ -47,18 +53,20 @@ TEST_F(TrayIcon, TheRecordIsLaidOutByteForByteThroughAddTipChangesAndRemove) {
 TEST(TipField, HoldsTheTextOneNulAndBlanksOrIsCutAtSixtyFour) {
   struct Case {
     Text text;
-    std::string field;
+    Text field;
   };
   const Case cases[] = {
-      {u"", std::string(1, '\0') + std::string(63, ' ')},
-      {Text(63, u'a'), std::string(63, 'a') + '\0'},
-      {Text(64, u'b'), std::string(64, 'b')},
-      {Text(80, u'c'), std::string(64, 'c')},
-      {u"Quorvel", "Quorvel" + std::string(1, '\0') + std::string(56, ' ')},
+      {u"", Text(1, u'\0') + Text(63, u' ')},
+      {Text(63, u'a'), Text(63, u'a') + u'\0'},
+      {Text(64, u'b'), Text(64, u'b')},
+      {Text(80, u'c'), Text(64, u'c')},
+      {u"Quorvel", u"Quorvel" + Text(1, u'\0') + Text(56, u' ')},
+      // Characters of every script and emoji go in as they are, two units for a pair.
+      {u"你好👋🏽", u"你好👋🏽" + Text(1, u'\0') + Text(57, u' ')},
   };
   for (const Case& c : cases) {
-    std::array<char, 64> field = TipField(c.text);
-    EXPECT_EQ(std::string(field.data(), field.size()), c.field) << ToUtf8(c.text);
+    std::array<char16_t, 64> field = TipField(c.text);
+    EXPECT_EQ(Text(field.data(), field.size()), c.field) << ToUtf8(c.text);
   }
 }
 

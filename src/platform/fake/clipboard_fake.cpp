@@ -1,3 +1,5 @@
+#include <new>
+
 #include "platform/clipboard.h"
 #include "platform/errors.h"
 #include "platform/fake/fake.h"
@@ -66,6 +68,8 @@ Text GetText() {
   const fake::ClipboardState& c = fake::state().clipboard;
   bool needsOpen = false;
   if (MarkedSensitive(c, &needsOpen)) throw RuntimeError(kErrClipboardBusy);
+  if (c.text && c.dataLost) throw RuntimeError(kErrClipboardBusy);
+  if (c.outOfMemory) throw std::bad_alloc();
   return c.text.value_or(Text());
 }
 
@@ -78,6 +82,7 @@ void Clear() {
 }
 
 void SetText(TextView text) {
+  if (fake::state().clipboard.outOfMemory) throw std::bad_alloc();
   Open();
   fake::CopyText(text);
 }

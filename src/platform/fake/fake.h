@@ -30,6 +30,8 @@ struct ClipboardState {
   // Other named formats, with the DWORD that some of them carry as data.
   std::map<std::string, std::optional<uint32_t>> formats;
   bool busy = false;  // another program holds it open
+  bool dataLost = false;     // text on offer, but its data cannot be had
+  bool outOfMemory = false;  // no memory for a copy of the text, read or written
   uint32_t sequence = 1;
   int opens = 0;  // successful and failed attempts to open it, reads and writes alike
   int looks = 0;  // questions about its content: has text, get text
@@ -37,7 +39,7 @@ struct ClipboardState {
 
 struct TrayCall {
   uint32_t message;
-  NotifyIconDataA record;
+  NotifyIconDataW record;
 };
 
 struct PopupRecord {

@@ -5,9 +5,9 @@
 
 namespace quorvel {
 
-int32_t Shell_NotifyIconA(uint32_t message, const NotifyIconDataA* data) {
+int32_t Shell_NotifyIconW(uint32_t message, const NotifyIconDataW* data) {
   fake::state().trayCalls.push_back(fake::TrayCall{message, *data});
-  fake::state().events.push_back("Shell_NotifyIconA " + std::to_string(message));
+  fake::state().events.push_back("Shell_NotifyIconW " + std::to_string(message));
   return 1;
 }
 

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <new>
 
 #include "platform/clipboard.h"
 #include "platform/errors.h"
@@ -92,21 +93,33 @@ bool HasText() {
 
 Text GetText() {
   Text text;
-  {
-    ClipboardLock lock(kReadTries);
-    // The markers are checked again under the lock: the content may have changed since HasText.
-    if (PresenceMarked() || DwordMarked()) throw RuntimeError(kErrClipboardBusy);
-    HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    if (data == nullptr) return text;
-    const auto* chars = static_cast<const char16_t*>(GlobalLock(data));
-    if (chars == nullptr) return text;
-    // The data ends at its NUL, within the memory block whatever another program put there.
-    std::size_t capacity = GlobalSize(data) / sizeof(char16_t);
-    std::size_t length = 0;
-    while (length < capacity && chars[length] != u'\0') ++length;
-    text.assign(chars, length);
-    GlobalUnlock(data);
+  ClipboardLock lock(kReadTries);
+  // The markers are checked again under the lock: the content may have changed since HasText.
+  if (PresenceMarked() || DwordMarked()) throw RuntimeError(kErrClipboardBusy);
+  // Text on offer whose data cannot be had fails like a busy clipboard, so the next tick tries
+  // again; an empty text here would look final until the clipboard changes. The system copies
+  // another program's text into our memory first: a null handle for want of memory is a text
+  // too large to read.
+  SetLastError(ERROR_SUCCESS);
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  if (data == nullptr) {
+    DWORD error = GetLastError();
+    bool noMemory = error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY;
+    throw RuntimeError(noMemory ? kErrOutOfMemory : kErrClipboardBusy);
   }
+  const auto* chars = static_cast<const char16_t*>(GlobalLock(data));
+  if (chars == nullptr) throw RuntimeError(kErrClipboardBusy);
+  // The data ends at its NUL, within the memory block whatever another program put there.
+  std::size_t capacity = GlobalSize(data) / sizeof(char16_t);
+  std::size_t length = 0;
+  while (length < capacity && chars[length] != u'\0') ++length;
+  try {
+    text.assign(chars, length);
+  } catch (const std::bad_alloc&) {
+    GlobalUnlock(data);
+    throw RuntimeError(kErrOutOfMemory);
+  }
+  GlobalUnlock(data);
   return text;
 }
 

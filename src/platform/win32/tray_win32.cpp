@@ -7,12 +7,12 @@
 
 namespace quorvel {
 
-int32_t Shell_NotifyIconA(uint32_t message, const NotifyIconDataA* data) {
-  // The record is the shell's first, 88-byte form; cbSize tells the shell so.
-  static_assert(sizeof(NotifyIconDataA) == NOTIFYICONDATAA_V1_SIZE);
-  NOTIFYICONDATAA record = {};
-  std::memcpy(&record, data, sizeof(NotifyIconDataA));
-  return ::Shell_NotifyIconA(message, &record) ? 1 : 0;
+int32_t Shell_NotifyIconW(uint32_t message, const NotifyIconDataW* data) {
+  // The record is the shell's first Unicode form, 152 bytes; cbSize tells the shell so.
+  static_assert(sizeof(NotifyIconDataW) == NOTIFYICONDATAW_V1_SIZE);
+  NOTIFYICONDATAW record = {};
+  std::memcpy(&record, data, sizeof(NotifyIconDataW));
+  return ::Shell_NotifyIconW(message, &record) ? 1 : 0;
 }
 
 }  // namespace quorvel

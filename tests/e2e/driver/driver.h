@@ -255,8 +255,10 @@ struct Menu {
 
 class Quorvel {
  public:
-  // Starts build/win32/quorvel.exe and waits until it polls the clipboard.
+  // Starts build/win32/quorvel.exe, or another copy of it, and waits until it polls the
+  // clipboard.
   Quorvel();
+  explicit Quorvel(const std::wstring& exe);
   ~Quorvel();
   Quorvel(const Quorvel&) = delete;
   Quorvel& operator=(const Quorvel&) = delete;

@@ -88,10 +88,12 @@ std::vector<std::string> Menu::Shown() const {
   return shown;
 }
 
-Quorvel::Quorvel() {
+Quorvel::Quorvel() : Quorvel(Here() + L"quorvel.exe") {}
+
+Quorvel::Quorvel(const std::wstring& exe) {
   const Spy& spy = TheSpy();
   std::memset(spy.state, 0, sizeof(SpyState));
-  process_ = Process(Here() + L"quorvel.exe", L"");
+  process_ = Process(exe, L"");
 
   HWND host = nullptr;
   WaitUntil(kStartMs, [&] {

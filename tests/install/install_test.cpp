@@ -1,0 +1,274 @@
+// The MSI installs Quorvel for the user alone, and uninstalling takes back everything it put there,
+// with the Run value when it names the installed copy. Each test starts and ends with no Quorvel
+// installed and no Run value.
+// clang-format off
+#include <windows.h>
+// After windows.h, which they need.
+#include <msi.h>
+#include <msiquery.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+// clang-format on
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "version.h"
+
+namespace quorvel::e2e {
+namespace {
+
+constexpr DWORD kMsiexecMs = 120000;
+constexpr DWORD kDialogMs = 5000;
+constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+constexpr wchar_t kRunSubKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+std::wstring WideOf(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+std::wstring Upper(std::wstring text) {
+  CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring Folder(int csidl) {
+  wchar_t path[MAX_PATH] = L"";
+  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) {
+    throw DriverError("the shell knows no folder " + std::to_string(csidl));
+  }
+  return path;
+}
+
+std::wstring Msi() {
+  return Here() + L"package\\quorvel-" + WideOf(QUORVEL_VERSION_TEXT) + L"-win32.msi";
+}
+// The same exe under an older product version, which the build makes for these tests alone.
+std::wstring OlderMsi() { return Here() + L"tests\\install\\quorvel-0.0.1-win32.msi"; }
+std::wstring InstallDir() { return Folder(CSIDL_LOCAL_APPDATA) + L"\\Programs\\Quorvel"; }
+std::wstring InstalledExe() { return InstallDir() + L"\\quorvel.exe"; }
+std::wstring StartMenuShortcut() { return Folder(CSIDL_PROGRAMS) + L"\\Quorvel.lnk"; }
+
+// Where Wine's menu builder would have put the shortcut among the host's menus.
+std::wstring HostMenuEntry() {
+  wchar_t home[MAX_PATH] = L"";
+  GetEnvironmentVariableW(L"WINEHOMEDIR", home, MAX_PATH);
+  std::wstring dir = home;
+  if (dir.rfind(L"\\??\\", 0) == 0) dir = dir.substr(4);
+  return dir + L"\\.local\\share\\applications\\wine\\Programs\\Quorvel.desktop";
+}
+
+DWORD Msiexec(const std::wstring& args) {
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  Process msiexec(std::wstring(system) + L"\\msiexec.exe", args + L" /qn");
+  if (!msiexec.WaitForExit(kMsiexecMs)) throw DriverError("msiexec " + Utf8(args) + " did not end");
+  return msiexec.ExitCode();
+}
+
+std::wstring PackageProperty(const std::wstring& msi, const std::wstring& name) {
+  MSIHANDLE db = 0;
+  // Read-only: MSIDBOPEN_READONLY is a null pointer of the ANSI build's type.
+  if (MsiOpenDatabaseW(msi.c_str(), nullptr, &db) != ERROR_SUCCESS) {
+    throw DriverError("cannot open " + UnixPath(msi));
+  }
+  std::wstring query = L"SELECT `Value` FROM `Property` WHERE `Property` = '" + name + L"'";
+  MSIHANDLE view = 0;
+  MSIHANDLE record = 0;
+  std::wstring value;
+  if (MsiDatabaseOpenViewW(db, query.c_str(), &view) == ERROR_SUCCESS &&
+      MsiViewExecute(view, 0) == ERROR_SUCCESS && MsiViewFetch(view, &record) == ERROR_SUCCESS) {
+    wchar_t text[256] = L"";
+    DWORD n = 256;
+    MsiRecordGetStringW(record, 1, text, &n);
+    value = text;
+  }
+  if (record != 0) MsiCloseHandle(record);
+  if (view != 0) MsiCloseHandle(view);
+  MsiCloseHandle(db);
+  if (value.empty()) throw DriverError("the MSI has no property " + Utf8(name));
+  return value;
+}
+
+// Every installed product named Quorvel, of this build or any other.
+std::vector<std::wstring> InstalledQuorvels() {
+  std::vector<std::wstring> products;
+  wchar_t product[39];
+  for (DWORD i = 0; MsiEnumProductsW(i, product) == ERROR_SUCCESS; ++i) {
+    wchar_t name[64] = L"";
+    DWORD n = 64;
+    if (MsiGetProductInfoW(product, L"InstalledProductName", name, &n) == ERROR_SUCCESS &&
+        std::wstring(name) == L"Quorvel") {
+      products.push_back(product);
+    }
+  }
+  return products;
+}
+
+// The name the list of installed apps shows for a product; nullopt when it lists none.
+std::optional<std::wstring> InstalledAppsEntry(const std::wstring& productCode) {
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    wchar_t name[256] = L"";
+    DWORD size = sizeof name;
+    if (RegGetValueW(root, (kUninstallKey + productCode).c_str(), L"DisplayName", RRF_RT_REG_SZ,
+                     nullptr, name, &size) == ERROR_SUCCESS) {
+      return std::wstring(name);
+    }
+  }
+  return std::nullopt;
+}
+
+std::wstring ShortcutTarget(const std::wstring& lnk) {
+  IShellLinkW* link = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link)))) {
+    throw DriverError("no shell link object");
+  }
+  std::wstring target;
+  IPersistFile* file = nullptr;
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    wchar_t path[MAX_PATH] = L"";
+    if (SUCCEEDED(file->Load(lnk.c_str(), STGM_READ)) &&
+        SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0))) {
+      target = path;
+    }
+    file->Release();
+  }
+  link->Release();
+  return target;
+}
+
+void SetRunValue(const std::wstring& data) {
+  auto bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));
+  if (RegSetKeyValueW(HKEY_CURRENT_USER, kRunSubKey, L"Quorvel", REG_SZ, data.c_str(), bytes) !=
+      ERROR_SUCCESS) {
+    throw DriverError("cannot write the Run value");
+  }
+}
+
+void DeleteRunValue() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunSubKey, L"Quorvel"); }
+
+std::optional<std::wstring> RunValue() {
+  std::optional<std::string> stored = StoredText(kRunKey, L"Quorvel");
+  if (!stored) return std::nullopt;
+  return Wide(FromUtf8(*stored));
+}
+
+class Installer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    ASSERT_TRUE(Exists(Msi())) << "no MSI at " << UnixPath(Msi())
+                               << " (the build makes it with wixl, which scripts/setup installs)";
+    // A run that failed half way may have left a Quorvel installed.
+    Clean();
+    ASSERT_TRUE(InstalledQuorvels().empty()) << "a Quorvel from before cannot be uninstalled";
+    ASSERT_FALSE(Exists(InstallDir())) << UnixPath(InstallDir()) << " is there before the install";
+    productCode_ = PackageProperty(Msi(), L"ProductCode");
+  }
+
+  void TearDown() override {
+    Clean();
+    CoUninitialize();
+  }
+
+  static void Clean() {
+    for (const std::wstring& product : InstalledQuorvels()) Msiexec(L"/x " + product);
+    DeleteRunValue();
+  }
+
+  std::wstring productCode_;
+};
+
+TEST_F(Installer, InstallsForTheUserAloneAndUninstallingTakesEverythingBack) {
+  const double start = Seconds();
+  ASSERT_EQ(Msiexec(L"/i \"" + Msi() + L"\""), 0u) << "the install failed";
+  const double installed = Seconds();
+  ASSERT_TRUE(Exists(InstalledExe())) << "no " << UnixPath(InstalledExe());
+  EXPECT_EQ(Upper(ShortcutTarget(StartMenuShortcut())), Upper(InstalledExe()))
+      << "the Start menu's Quorvel.lnk does not open the installed exe";
+  EXPECT_EQ(InstalledAppsEntry(productCode_), L"Quorvel") << "not in the list of installed apps";
+
+  {
+    Quorvel quorvel(InstalledExe());
+    EXPECT_TRUE(quorvel.IconShown()) << "the installed Quorvel shows no icon";
+    // Starting with Windows, set as a person sets it: the installed copy writes its own path.
+    quorvel.RightClickIcon();
+    quorvel.ChooseByAccessKey('o');
+    HWND dialog = WaitForTopWindow(L"#32770", L"Options", quorvel.Id(), kDialogMs);
+    ASSERT_NE(dialog, nullptr) << "\"&Options...\" showed no dialog";
+    std::optional<ChildControl> load = FindControl(dialog, L"Button", L"&Load Quorvel on startup");
+    ASSERT_TRUE(load.has_value());
+    ClickAt(CentreOf(load->rect));
+    PressKeys({VK_RETURN});
+    ASSERT_TRUE(WaitUntilClosed(dialog, kDialogMs)) << "OK did not close the Options dialog";
+  }
+  std::optional<std::wstring> run = RunValue();
+  ASSERT_TRUE(run.has_value()) << "the installed Quorvel wrote no Run value";
+  EXPECT_NE(Upper(*run).find(Upper(InstalledExe())), std::wstring::npos) << Utf8(*run);
+
+  const double uninstalling = Seconds();
+  ASSERT_EQ(Msiexec(L"/x \"" + Msi() + L"\""), 0u) << "the uninstall failed";
+  const double uninstalled = Seconds();
+  EXPECT_FALSE(Exists(InstalledExe()));
+  EXPECT_FALSE(Exists(InstallDir())) << "the empty folder stays behind";
+  EXPECT_FALSE(Exists(StartMenuShortcut()));
+  EXPECT_EQ(InstalledAppsEntry(productCode_), std::nullopt);
+  EXPECT_TRUE(InstalledQuorvels().empty());
+  EXPECT_EQ(RunValue(), std::nullopt) << "the Run value that named the installed copy stays";
+  EXPECT_FALSE(Exists(HostMenuEntry())) << "Wine's menu builder put Quorvel into the host's menus";
+
+  std::printf("[  FIGURE  ] MSI: install %.2f s, uninstall %.2f s; the whole scenario %.2f s\n",
+              installed - start, uninstalled - uninstalling, Seconds() - start);
+}
+
+TEST_F(Installer, AnOlderVersionDoesNotInstallOverANewer) {
+  ASSERT_EQ(Msiexec(L"/i \"" + Msi() + L"\""), 0u) << "the install failed";
+  EXPECT_NE(Msiexec(L"/i \"" + OlderMsi() + L"\""), 0u);
+  EXPECT_EQ(InstalledQuorvels(), std::vector<std::wstring>{productCode_});
+}
+
+struct RunValueCase {
+  const char* name;
+  std::wstring (*value)();
+  bool removed;
+};
+
+void PrintTo(const RunValueCase& c, std::ostream* out) { *out << c.name; }
+
+const RunValueCase kRunValueCases[] = {
+    {"TheInstalledCopyBareInCapitals", [] { return Upper(InstalledExe()); }, true},
+    {"TheInstalledCopyQuoted", [] { return L"\"" + InstalledExe() + L"\""; }, true},
+    {"AnotherCopyOfQuorvel", [] { return L"\"" + Here() + L"quorvel.exe\""; }, false},
+};
+
+class UninstallingLeavesTheRunValue : public Installer,
+                                      public ::testing::WithParamInterface<RunValueCase> {};
+
+TEST_P(UninstallingLeavesTheRunValue, OnlyWhenItNamesAnythingButTheInstalledCopy) {
+  ASSERT_EQ(Msiexec(L"/i \"" + Msi() + L"\""), 0u) << "the install failed";
+  const std::wstring value = GetParam().value();
+  SetRunValue(value);
+  ASSERT_EQ(Msiexec(L"/x \"" + Msi() + L"\""), 0u) << "the uninstall failed";
+  if (GetParam().removed) {
+    EXPECT_EQ(RunValue(), std::nullopt);
+  } else {
+    EXPECT_EQ(RunValue(), value);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, UninstallingLeavesTheRunValue, ::testing::ValuesIn(kRunValueCases),
+                         [](const ::testing::TestParamInfo<RunValueCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace quorvel::e2e
