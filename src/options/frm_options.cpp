@@ -3,10 +3,12 @@
 #include <string>
 
 #include "history/history_list.h"
+#include "history/menu_numbers.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
 #include "shell/frm_main.h"
+#include "shell/keyboard_flow.h"
 #include "shell/start_up.h"
 #include "platform/value_of_text.h"
 #include "startup/run_key.h"
@@ -20,11 +22,11 @@ void cmdCancel_Click();
 
 FormLayout OptionsLayout() {
   using enum ControlKind;
-  // The Images group and the numbering option belong to features the program does not have:
-  // present, disabled, and touched by no code.
+  // The Images group belongs to a feature the program does not have: present, disabled, and
+  // touched by no code.
   // clang-format off
   return FormLayout{
-      "frmOptions", u"Options", 2820, 3750, /*controlBox=*/true,
+      "frmOptions", u"Options", 2820, 4110, /*controlBox=*/true,
       {
           // kind, name, caption, left, top, width, height, tab index, and the optional columns
           {kFrame,         "Frame1",       u"Images",                           120,  120, 2535, 1455,  0, {.flags = kDisabled}},
@@ -32,14 +34,18 @@ FormLayout OptionsLayout() {
           {kCheckBox,      "Check3",       u"Show preview",                     240,  720, 1335,  195,  2, {.flags = kDisabled, .container = "Frame1"}},
           {kCheckBox,      "Check4",       u"Limit images to",                  240, 1080, 1335,  195,  3, {.flags = kDisabled, .container = "Frame1"}},
           {kTextBox,       "Text1",        u"",                                1680, 1080,  375,  195,  4, {.flags = kDisabled, .container = "Frame1"}},
-          {kLabel,         "Label2",       u"K",                               2160, 1080,  105,  195, 11, {.flags = kDisabled | kAutoSize, .container = "Frame1"}},
-          {kCheckBox,      "chkNumber",    u"&Number the items on the menu",    120, 1800, 2535,  195,  5, {.flags = kDisabled}},
+          {kLabel,         "Label2",       u"K",                               2160, 1080,  105,  195, 13, {.flags = kDisabled | kAutoSize, .container = "Frame1"}},
+          {kCheckBox,      "chkNumber",    u"&Number the items on the menu",    120, 1800, 2535,  195,  5},
           {kCheckBox,      "chkClearClip", u"&Clear Clipboard option on menu",  120, 2160, 2535,  195,  6},
           {kCheckBox,      "chkLoad",      u"&Load Quorvel on startup",         120, 2520, 2535,  195,  7},
-          {kLabel,         "Label1",       u"Maximum number of items:",         120, 2880, 1860,  195, 12, {.flags = kAutoSize}},
+          {kLabel,         "Label1",       u"Maximum number of items:",         120, 2880, 1860,  195, 14, {.flags = kAutoSize}},
           {kTextBox,       "txtItems",     u"",                                2040, 2880,  375,  195,  8, {.maxLength = 3}},
-          {kCommandButton, "cmdOK",        u"&OK",                              240, 3240,  975,  375,  9, {.flags = kDefaultButton}},
-          {kCommandButton, "cmdCancel",    u"&Cancel",                         1560, 3240,  975,  375, 10, {.flags = kCancelButton}},
+          // The label stands right before the box in tab order: its access key moves there. The
+          // box is taller than a text box: it draws its combination lower, and 195 cut it off.
+          {kLabel,         "lblHotkey",    u"History &hotkey:",                 120, 3240, 1095,  195,  9, {.flags = kAutoSize}},
+          {kHotKey,        "hkyHistory",   u"",                                1320, 3240, 1215,  255, 10},
+          {kCommandButton, "cmdOK",        u"&OK",                              240, 3600,  975,  375, 11, {.flags = kDefaultButton}},
+          {kCommandButton, "cmdCancel",    u"&Cancel",                         1560, 3600,  975,  375, 12, {.flags = kCancelButton}},
       }};
   // clang-format on
 }
@@ -79,6 +85,12 @@ void Form_Load() {
     if (frmMain().mnuClear.Visible()) form["chkClearClip"].SetValue(kChecked);
   });
   ResumeNext([&] { form["txtItems"].SetText(FromUtf8(std::to_string(MaxItems))); });
+  ResumeNext([&] {
+    if (NumberItems) form["chkNumber"].SetValue(kChecked);
+  });
+  ResumeNext([&] {
+    if (HistoryHotkey) form["hkyHistory"].SetText(HotkeyText(*HistoryHotkey));
+  });
 }
 
 void cmdOK_Click() {
@@ -89,6 +101,19 @@ void cmdOK_Click() {
   if (value > 100 || value < 1) {
     MsgBox(kMaxItemsRangeMessage, kMbOk, kAppTitle);
     return;
+  }
+  // The hotkey is taken here, before anything is saved: a combination that cannot be had keeps
+  // the dialog open like a maximum out of range.
+  std::optional<Hotkey> hotkey = ParseHotkey(form["hkyHistory"].GetText());
+  switch (ChangeHistoryHotkey(hotkey)) {
+    case HotkeyChange::kNeedsModifier:
+      MsgBox(kHotkeyModifierMessage, kMbOk, kAppTitle);
+      return;
+    case HotkeyChange::kInUse:
+      MsgBox(HotkeyInUseMessage(HotkeyText(*hotkey)), kMbOk, kAppTitle);
+      return;
+    case HotkeyChange::kDone:
+      break;
   }
   if (form["chkLoad"].Value() == kChecked) {
     RegisterStartup();
@@ -102,6 +127,9 @@ void cmdOK_Click() {
   saved = Save(kClearClipboardKey, showClear ? u"Yes" : u"No") && saved;
   frmMain().mnuClear.SetVisible(showClear);
   frmMain().mnuSepClear.SetVisible(showClear);
+  NumberItems = form["chkNumber"].Value() == kChecked;
+  saved = Save(kNumberItemsKey, NumberItems ? u"Yes" : u"No") && saved;
+  saved = Save(kHotkeyKey, HistoryHotkey ? HotkeyText(*HistoryHotkey) : Text()) && saved;
   saved = Save(kMaxItemsKey, typed) && saved;  // as typed: blanks, letters, fractions and all
   ApplyMaxItems(ToInteger16(value));
   if (!saved) MsgBox(kSettingsNotSavedMessage, kMbOk + kMbIconExclamation, kAppTitle);
@@ -110,6 +138,10 @@ void cmdOK_Click() {
 
 void cmdCancel_Click() { frmOptions().Unload(); }
 }  // namespace
+
+Text HotkeyInUseMessage(TextView hotkey) {
+  return u"The hotkey " + Text(hotkey) + u" is in use by another program. Please choose another.";
+}
 
 Form& frmOptions() {
   static Form form(OptionsLayout(), OptionsEvents());

@@ -1,6 +1,7 @@
 #pragma once
 // The Options dialog: the maximum number of history entries, whether the command menu offers
-// Clear Clipboard, and whether Quorvel starts with Windows. Nothing changes before OK.
+// Clear Clipboard, whether Quorvel starts with Windows, whether the history menu numbers its
+// entries, and the hotkey that opens it. Nothing changes before OK.
 
 #include "platform/forms.h"
 
@@ -17,6 +18,8 @@ constexpr char16_t kRunValueQuestion[] =
     u"copy of Quorvel?).\r\nWould you like to update it to point to Quorvel?";
 constexpr char16_t kMaxItemsRangeMessage[] =
     u"The maximum number of items must be between 1 and 100";
+constexpr char16_t kHotkeyModifierMessage[] = u"A hotkey needs Ctrl, Alt or Win.";
+Text HotkeyInUseMessage(TextView hotkey);
 constexpr char16_t kSettingsNotSavedMessage[] =
     u"Quorvel could not save its settings. The changes apply until Quorvel is closed.";
 

@@ -59,7 +59,9 @@ class NamedProperties {
 
 // ---- tables
 
-enum class ControlKind { kLabel, kCommandButton, kCheckBox, kTextBox, kFrame };
+// A hot-key box shows and takes a key combination; its text names it ("Ctrl+Alt+V", empty for
+// none), as the program stores it.
+enum class ControlKind { kLabel, kCommandButton, kCheckBox, kTextBox, kFrame, kHotKey };
 
 // Flags of a control, added together.
 enum ControlFlag : uint32_t {

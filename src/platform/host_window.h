@@ -18,6 +18,8 @@ struct HostWindowEvents {
   std::function<void(int16_t& cancel, int16_t unloadMode)> queryUnload;
   // The shell's notification area was created anew (after the shell restarted).
   std::function<void()> trayRecreated;
+  // The hotkey registered through hotkey::Register was pressed.
+  std::function<void()> hotkey;
 };
 
 enum UnloadMode : int16_t {

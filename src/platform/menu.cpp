@@ -60,6 +60,7 @@ std::vector<MenuLine> Menu::VisibleLines() const {
       }
     }
   }
+  if (shaper_) shaper_(lines);
   return lines;
 }
 

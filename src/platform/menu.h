@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
+#include "platform/screen_point.h"
 #include "platform/text.h"
 
 namespace quorvel {
@@ -97,6 +99,11 @@ class Menu {
   void Add(MenuItemArray& array) { children_.push_back(Child{nullptr, &array}); }
 
   const Text& Caption() const { return caption_; }
+  // Reshapes the lines each time the menu is shown, after they were read from the items; how a
+  // menu is drawn that way never changes the items themselves.
+  void SetLineShaper(std::function<void(std::vector<MenuLine>&)> shaper) {
+    shaper_ = std::move(shaper);
+  }
   std::vector<MenuLine> VisibleLines() const;
 
  private:
@@ -106,10 +113,12 @@ class Menu {
   };
   Text caption_;
   std::vector<Child> children_;
+  std::function<void(std::vector<MenuLine>&)> shaper_;
 };
 
-// Shows the menu's visible items at the mouse pointer and returns when it is dismissed; the
-// chosen item's click handler has run by then. Implemented by each backend.
-void PopupMenu(const Menu& menu);
+// Shows the menu's visible items at the mouse pointer, or with its top left corner at `at`, and
+// returns when it is dismissed; the chosen item's click handler has run by then. Implemented by
+// each backend.
+void PopupMenu(const Menu& menu, const std::optional<ScreenPoint>& at = std::nullopt);
 
 }  // namespace quorvel

@@ -5,10 +5,12 @@
 #include "history/clipboard_watcher.h"
 #include "about/frm_about.h"
 #include "history/history_list.h"
+#include "history/menu_numbers.h"
 #include "options/frm_options.h"
 #include "platform/app.h"
 #include "platform/clipboard.h"
 #include "platform/tray.h"
+#include "shell/keyboard_flow.h"
 #include "shell/start_up.h"
 #include "shell/tray_icon.h"
 #include "platform/value_of_text.h"
@@ -36,12 +38,13 @@ HostWindowEvents Events() {
   e.timerTick = Timer_Timer;
   e.queryUnload = Form_QueryUnload;
   e.trayRecreated = RestoreTrayIcon;
+  e.hotkey = HistoryHotkey_Pressed;
   return e;
 }
 }  // namespace
 
 FrmMain::FrmMain()
-    : mnuItemL(Placeholder(), mnuItemL_Click),
+    : mnuItemL(Placeholder(), HistoryItem_Click),
       mnuClear(u"&Clear Clipboard", mnuClear_Click),
       mnuSepClear(u"-"),
       mnuAbout(u"&About...", mnuAbout_Click),
@@ -49,6 +52,7 @@ FrmMain::FrmMain()
       mnuExit(u"E&xit", mnuExit_Click),
       window(Events(), kPollInterval) {
   mnuBarL.Add(mnuItemL);
+  mnuBarL.SetLineShaper(NumberHistoryLines);
   for (MenuItem* item : {&mnuClear, &mnuSepClear, &mnuAbout, &mnuOptions, &mnuExit}) {
     mnuBarR.Add(*item);
   }
@@ -94,6 +98,8 @@ void ResetProgramState() {
   HistoryChanges = 0;
   ResetClipboardWatcher();
   TrayData = {};
+  NumberItems = false;
+  ResetKeyboardFlow();
 }
 
 }  // namespace quorvel

@@ -5,7 +5,9 @@
 #include "platform/errors.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
+#include "history/menu_numbers.h"
 #include "shell/frm_main.h"
+#include "shell/keyboard_flow.h"
 #include "shell/tray_icon.h"
 #include "platform/value_of_text.h"
 
@@ -34,6 +36,8 @@ void StartUp() {
     frmMain().mnuClear.SetVisible(false);
     frmMain().mnuSepClear.SetVisible(false);
   }
+  NumberItems = GetSetting(kSettingsApp, kSettingsSection, kNumberItemsKey, u"No") == u"Yes";
+  RegisterStoredHotkey(GetSetting(kSettingsApp, kSettingsSection, kHotkeyKey, u""));
   AddTrayIcon();
 }
 

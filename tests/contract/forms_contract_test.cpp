@@ -27,6 +27,7 @@ FormLayout TestLayout() {
           {kTextBox,       "txtShort", u"",              120, 1650,  600, 285, 3, {.maxLength = 3}},
           {kCommandButton, "cmdYes",   u"&Yes",          120, 1980,  900, 345, 4, {.flags = kDefaultButton}},
           {kCommandButton, "cmdNo",    u"&No",          1200, 1980,  900, 345, 5, {.flags = kCancelButton}},
+          {kHotKey,        "hkyKeys",  u"",              900, 1650, 1500, 285, 7},
       }};
   // clang-format on
 }
@@ -145,6 +146,17 @@ TEST_F(FormsContract, TypingStopsAtTheLimitButTheProgramMaySetMore) {
   EXPECT_EQ((*form)["txtShort"].GetText(), u"123");
   (*form)["txtShort"].SetText(u"longer");
   EXPECT_EQ((*form)["txtShort"].GetText(), u"longer");
+}
+
+TEST_F(FormsContract, AHotKeyBoxHoldsItsCombinationAsText) {
+  (*form)["hkyKeys"].SetText(u"Ctrl+Alt+Win+F5");
+  form->Show();
+  EXPECT_EQ((*form)["hkyKeys"].GetText(), u"Ctrl+Alt+Win+F5") << "kept until the user presses";
+  harness::UserPressesInHotKeyBox(*form, "hkyKeys", 0x78, u"Ctrl+Shift+F9");
+  EXPECT_EQ((*form)["hkyKeys"].GetText(), u"Ctrl+Shift+F9");
+  EXPECT_EQ(harness::Focused(*form), "hkyKeys");
+  (*form)["hkyKeys"].SetText(u"");
+  EXPECT_EQ((*form)["hkyKeys"].GetText(), u"");
 }
 
 TEST_F(FormsContract, MouseMovesReachTheFormOrTheLabelWithTheButtonsHeld) {

@@ -10,6 +10,9 @@ void UserTypes(Form& form, const std::string& control, TextView text) {
   fake::Type(form, control, text);
 }
 void UserFocuses(Form& form, const std::string& control) { fake::Focus(form, control); }
+void UserPressesInHotKeyBox(Form& form, const std::string& control, uint32_t, TextView named) {
+  fake::Type(form, control, named);
+}
 void UserPressesEnter(Form& form) { fake::PressEnter(form); }
 void UserPressesEscape(Form& form) { fake::PressEscape(form); }
 void UserClosesWithTheTitleBar(Form& form) { fake::CloseButton(form); }

@@ -65,6 +65,27 @@ void UserFocuses(Form& form, const std::string& control) {
   Deliver();
 }
 
+void UserPressesInHotKeyBox(Form& form, const std::string& control, uint32_t key, TextView) {
+  HWND hwnd = win32::ToHwnd(form[control].hWnd());
+  SetFocus(hwnd);
+  // The box reads the modifiers from the thread's keyboard state, or follows their own key
+  // messages: both are given.
+  BYTE before[256];
+  GetKeyboardState(before);
+  BYTE held[256];
+  GetKeyboardState(held);
+  held[VK_CONTROL] = held[VK_LCONTROL] = held[VK_SHIFT] = held[VK_LSHIFT] = 0x80;
+  SetKeyboardState(held);
+  SendMessageW(hwnd, WM_KEYDOWN, VK_CONTROL, 1);
+  SendMessageW(hwnd, WM_KEYDOWN, VK_SHIFT, 1);
+  SendMessageW(hwnd, WM_KEYDOWN, key, 1);
+  SendMessageW(hwnd, WM_KEYUP, key, 0xC0000001);
+  SetKeyboardState(before);
+  SendMessageW(hwnd, WM_KEYUP, VK_SHIFT, 0xC0000001);
+  SendMessageW(hwnd, WM_KEYUP, VK_CONTROL, 0xC0000001);
+  Deliver();
+}
+
 void UserPressesEnter(Form&) { Key(VK_RETURN); }
 void UserPressesEscape(Form&) { Key(VK_ESCAPE); }
 

@@ -1,7 +1,6 @@
 // Other programs in the clipboard's way: one that holds it open, one that copies as fast as it
 // can, one that reads it over and over. The program goes on polling and stays correct, and while
 // it idles it is never in another program's way.
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -112,11 +111,11 @@ TEST_F(ClipboardStorm, TenThousandCopiesLeaveAConsistentHistory) {
     ASSERT_NE(number, 0) << "a tip that is no storm text: " << Utf8(record.tip);
     tipped.insert(number);
   }
-  std::printf("[  FIGURE  ] storm: %d copies in %.2f s (%.0f a second) over %ld poll ticks; "
-              "%zu texts recorded (%.1f%%); the storm's opens were refused %d times:%s\n",
-              storm.done, storm.seconds, storm.done / storm.seconds, ticksDuring, tipped.size(),
-              100.0 * static_cast<double>(tipped.size()) / storm.done, storm.refusedOpens,
-              Whose(storm, quorvel.Id()).c_str());
+  Figure("storm: %d copies in %.2f s (%.0f a second) over %ld poll ticks; "
+         "%zu texts recorded (%.1f%%); the storm's opens were refused %d times:%s",
+         storm.done, storm.seconds, storm.done / storm.seconds, ticksDuring, tipped.size(),
+         100.0 * static_cast<double>(tipped.size()) / storm.done, storm.refusedOpens,
+         Whose(storm, quorvel.Id()).c_str());
 
   Menu menu = quorvel.LeftClickIcon();
   quorvel.Dismiss();
@@ -147,10 +146,8 @@ TEST_F(IdleProgram, NeverRefusesAnotherProgramsOpens) {
   const long ticksBefore = quorvel.TickCount();
   ClipboardRun reads = OtherProgramReadsRepeatedly(kCycles);
   const long ticksDuring = quorvel.TickCount() - ticksBefore;
-  std::printf("[  FIGURE  ] idle: %d open/read/close cycles in %.2f s over %ld poll ticks; "
-              "%d opens refused:%s\n",
-              kCycles, reads.seconds, ticksDuring, reads.refusedOpens,
-              Whose(reads, quorvel.Id()).c_str());
+  Figure("idle: %d open/read/close cycles in %.2f s over %ld poll ticks; %d opens refused:%s",
+         kCycles, reads.seconds, ticksDuring, reads.refusedOpens, Whose(reads, quorvel.Id()).c_str());
   // An idle poll compares the clipboard's sequence number and opens nothing.
   EXPECT_EQ(reads.refusedOpens, 0) << Whose(reads, quorvel.Id());
   EXPECT_GT(ticksDuring, 0) << "the program did not poll while the other program read";

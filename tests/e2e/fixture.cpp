@@ -1,10 +1,13 @@
 #include "fixture.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 
 namespace quorvel::e2e {
 namespace {
+
+std::wstring FiguresPath() { return Here() + L"e2e-figures.txt"; }
 
 // For the whole run: pictures of this run only, one icon of the suite's own so that a
 // program's exit never waits for the tray window to hide, and a first run's state left behind.
@@ -21,6 +24,7 @@ class SuiteSession : public ::testing::Environment {
       } while (FindNextFileW(search, &found));
       FindClose(search);
     }
+    DeleteFileW(FiguresPath().c_str());
     icon_ = std::make_unique<OwnTrayIcon>();
   }
   void TearDown() override {
@@ -101,6 +105,20 @@ void EndToEnd::SaveWindowPicture(const std::wstring& name, HWND window) {
   InflateRect(&around, kPictureMargin, kPictureMargin);
   Sleep(150);
   SaveScreenshot(ArtifactPath(name), around);
+}
+
+void Figure(const char* format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  std::printf("[  FIGURE  ] %s\n", line);
+  // Binary, so the lines end as the script that prints them expects.
+  if (FILE* file = _wfopen(FiguresPath().c_str(), L"ab")) {
+    std::fprintf(file, "%s\n", line);
+    std::fclose(file);
+  }
 }
 
 std::vector<std::string> HistoryLines(const std::vector<Text>& texts, bool newestChecked) {

@@ -50,6 +50,10 @@ std::vector<Text> Numbered(int first, int last);
 // The command menu with every command shown.
 std::vector<std::string> FullCommandMenu();
 
+// A figure measured on the way, never asserted: printed in the test's output and kept in
+// e2e-figures.txt beside the exe, where scripts/test finds this run's figures.
+void Figure(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+
 // A name that a test's parameter gives, for GoogleTest's test names.
 std::string TestNameOf(const std::string& text);
 

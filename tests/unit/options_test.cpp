@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "history/menu_numbers.h"
 #include "options/frm_options.h"
 #include "platform/registry.h"
+#include "shell/keyboard_flow.h"
 #include "startup/run_key.h"
 #include "unit/program_fixture.h"
 
@@ -55,7 +57,7 @@ class OptionsTest : public ProgramTest {
   }
 };
 
-TEST_F(OptionsTest, OpensFilledFromTheProgramWithTheFocusOnTheClearClipboardBox) {
+TEST_F(OptionsTest, OpensFilledFromTheProgramWithTheFocusOnTheNumberingBox) {
   MaxItems = 7;
   SetRunValue(kOwnShort);
   ChooseOptions([](Form& form) {
@@ -64,7 +66,8 @@ TEST_F(OptionsTest, OpensFilledFromTheProgramWithTheFocusOnTheClearClipboardBox)
     EXPECT_EQ(form["chkClearClip"].Value(), kChecked);
     EXPECT_EQ(form["chkLoad"].Value(), kChecked) << "the short form names this program too";
     EXPECT_EQ(form["chkNumber"].Value(), kUnchecked);
-    EXPECT_EQ(fake::WindowOf(form).focus, "chkClearClip");
+    EXPECT_EQ(form["hkyHistory"].GetText(), u"");
+    EXPECT_EQ(fake::WindowOf(form).focus, "chkNumber") << "the first enabled box in tab order";
     EXPECT_EQ(fake::state().msgBoxes.size(), 0u);
     EXPECT_EQ(frmMain().InPopup, -1) << "the command menu's pop-up call is still running";
     fake::PressEscape(form);
@@ -73,7 +76,7 @@ TEST_F(OptionsTest, OpensFilledFromTheProgramWithTheFocusOnTheClearClipboardBox)
 
 TEST_F(OptionsTest, TheFeaturesWeDoNotHaveAreThereButTakeNoInput) {
   ChooseOptions([](Form& form) {
-    for (const char* name : {"Check2", "Check3", "Check4", "chkNumber"}) {
+    for (const char* name : {"Check2", "Check3", "Check4"}) {
       fake::Click(form, name);
       EXPECT_EQ(form[name].Value(), kUnchecked) << name;
     }
@@ -301,6 +304,98 @@ TEST_F(OptionsTest, AStoreThatCannotBeWrittenKeepsTheChangesForThisRunAndSaysSo)
   EXPECT_EQ(MaxItems, 2);
   EXPECT_EQ(ItemCount, 2);
   EXPECT_EQ(ReadStartupState(), StartupThisProgram);
+}
+
+TEST_F(OptionsTest, OkSavesTheNumberingAndTheHotkeyBetweenClearClipboardAndMaxItems) {
+  ChooseOptions([](Form& form) {
+    fake::Click(form, "chkNumber");
+    fake::Type(form, "hkyHistory", u"Ctrl+Alt+V");
+    fake::PressEnter(form);
+  });
+  EXPECT_EQ(StoredSetting(u"Number Items"), Text(u"Yes"));
+  EXPECT_EQ(StoredSetting(u"Hotkey"), Text(u"Ctrl+Alt+V"));
+  EXPECT_TRUE(NumberItems);
+  const Hotkey ctrlAltV{kHotkeyCtrl | kHotkeyAlt, 'V'};
+  EXPECT_EQ(fake::state().registeredHotkey, ctrlAltV);
+  std::vector<std::string> saves;
+  for (const std::string& e : fake::state().events) {
+    if (e.rfind("saved ", 0) == 0) saves.push_back(e);
+  }
+  EXPECT_THAT(saves, ElementsAre("saved Clear Clipboard", "saved Number Items", "saved Hotkey",
+                                 "saved Max Items"));
+
+  // The next opening shows both; clearing them gives the hotkey back.
+  ChooseOptions([](Form& form) {
+    EXPECT_EQ(form["chkNumber"].Value(), kChecked);
+    EXPECT_EQ(form["hkyHistory"].GetText(), u"Ctrl+Alt+V");
+    fake::Click(form, "chkNumber");
+    fake::Type(form, "hkyHistory", u"");
+    fake::PressEnter(form);
+  });
+  EXPECT_EQ(StoredSetting(u"Number Items"), Text(u"No"));
+  EXPECT_EQ(StoredSetting(u"Hotkey"), Text(u""));
+  EXPECT_FALSE(NumberItems);
+  EXPECT_EQ(fake::state().registeredHotkey, std::nullopt);
+  EXPECT_EQ(HistoryHotkey, std::nullopt);
+}
+
+struct RefusedHotkeyCase {
+  const char* name;
+  const char16_t* typed;
+  bool heldElsewhere;
+  const char16_t* message;
+  friend void PrintTo(const RefusedHotkeyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OptionsRefusedHotkey : public OptionsTest,
+                             public ::testing::WithParamInterface<RefusedHotkeyCase> {};
+
+TEST_P(OptionsRefusedHotkey, SaysWhyBeforeAnythingIsSavedAndKeepsTheOldOne) {
+  const RefusedHotkeyCase& c = GetParam();
+  const Hotkey old{kHotkeyCtrl | kHotkeyShift, 'H'};
+  ASSERT_EQ(ChangeHistoryHotkey(old), HotkeyChange::kDone);
+  if (c.heldElsewhere) fake::state().hotkeysHeldElsewhere.push_back(*ParseHotkey(c.typed));
+  fake::state().msgBoxAnswers = {MsgBoxResult::kOk};
+  ChooseOptions([&](Form& form) {
+    fake::Click(form, "chkNumber");
+    fake::Type(form, "hkyHistory", c.typed);
+    fake::PressEnter(form);
+    EXPECT_TRUE(form.Visible()) << "the dialog stays open";
+    EXPECT_EQ(form["hkyHistory"].GetText(), Text(c.typed));
+    fake::PressEscape(form);
+  });
+  ASSERT_EQ(fake::state().msgBoxes.size(), 1u);
+  EXPECT_EQ(fake::state().msgBoxes[0].prompt, Text(c.message));
+  EXPECT_EQ(fake::state().msgBoxes[0].style, kMbOk);
+  EXPECT_EQ(fake::state().msgBoxes[0].title, u"Quorvel");
+  EXPECT_TRUE(NoSettingsStored());
+  EXPECT_EQ(RunValue(), std::nullopt);
+  EXPECT_FALSE(NumberItems);
+  EXPECT_EQ(fake::state().registeredHotkey, old);
+  EXPECT_EQ(HistoryHotkey, old);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsRefusedHotkey,
+    ::testing::Values(
+        RefusedHotkeyCase{"HeldByAnotherProgram", u"Ctrl+Alt+V", true,
+                          u"The hotkey Ctrl+Alt+V is in use by another program. Please choose "
+                          u"another."},
+        RefusedHotkeyCase{"ShiftAlone", u"Shift+V", false, u"A hotkey needs Ctrl, Alt or Win."},
+        RefusedHotkeyCase{"NoModifier", u"F8", false, u"A hotkey needs Ctrl, Alt or Win."}),
+    [](const ::testing::TestParamInfo<RefusedHotkeyCase>& info) { return info.param.name; });
+
+TEST_F(OptionsTest, AnInvalidMaximumIsReportedBeforeTheHotkeyIsTaken) {
+  fake::state().msgBoxAnswers = {MsgBoxResult::kOk};
+  ChooseOptions([](Form& form) {
+    fake::Type(form, "hkyHistory", u"Ctrl+Alt+V");
+    fake::Type(form, "txtItems", u"0");
+    fake::PressEnter(form);
+    fake::PressEscape(form);
+  });
+  ASSERT_EQ(fake::state().msgBoxes.size(), 1u);
+  EXPECT_EQ(fake::state().msgBoxes[0].prompt, kMaxItemsRangeMessage);
+  EXPECT_EQ(fake::state().registeredHotkey, std::nullopt);
 }
 
 }  // namespace

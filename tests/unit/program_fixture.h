@@ -9,6 +9,7 @@
 
 #include "history/history_list.h"
 #include "platform/fake/fake.h"
+#include "platform/registry.h"
 #include "platform/settings.h"
 #include "shell/frm_main.h"
 #include "shell/start_up.h"
@@ -32,6 +33,10 @@ inline std::ostream& operator<<(std::ostream& os, const Shown& s) {
 // The program's settings where the store keeps them: REG_SZ values in the fake registry.
 inline std::string SettingsKey() { return fake::SettingsKeyPath(kSettingsApp, kSettingsSection); }
 inline bool NoSettingsStored() { return fake::state().registry.keys.count(SettingsKey()) == 0; }
+// A setting as another run of the program left it.
+inline void StoreSetting(TextView key, TextView value) {
+  fake::state().registry.Set(SettingsKey(), ToAnsi(key), kRegSz, ToAnsi(value) + '\0');
+}
 inline std::optional<Text> StoredSetting(TextView key) {
   if (fake::state().registry.Get(SettingsKey(), ToAnsi(key)) == nullptr) return std::nullopt;
   return GetSetting(kSettingsApp, kSettingsSection, key, u"");

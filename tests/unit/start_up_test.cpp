@@ -71,7 +71,7 @@ class StartUpTest : public ::testing::Test {
   void TearDown() override { ResetProgramState(); }
 
   static void Store(const char16_t* key, const char16_t* value) {
-    SaveSetting(kSettingsApp, kSettingsSection, key, value);
+    StoreSetting(key, value);
   }
   static bool ClearShown() {
     return frmMain().mnuClear.Visible() && frmMain().mnuSepClear.Visible();

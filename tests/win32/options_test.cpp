@@ -3,11 +3,15 @@
 // acts from a timer inside its loop. The Run value and the settings are put back afterwards.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <iterator>
 #include <optional>
 
 #include "options/frm_options.h"
 #include "shell/frm_main.h"
+#include "shell/keyboard_flow.h"
 #include "win32/form_driver.h"
 
 namespace quorvel::testing {
@@ -94,12 +98,14 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
         {L"Show preview", 24, 56, 89, 13, false},
         {L"Limit images to", 24, 80, 89, 13, false},
         {L"", 120, 80, 25, 13, false},
-        {L"&Number the items on the menu", 8, 120, 169, 13, false},
+        {L"&Number the items on the menu", 8, 120, 169, 13, true},
         {L"&Clear Clipboard option on menu", 8, 144, 169, 13, true},
         {L"&Load Quorvel on startup", 8, 168, 169, 13, true},
         {L"25", 136, 192, 25, 13, true},
-        {L"&OK", 16, 216, 65, 25, true},
-        {L"&Cancel", 104, 216, 65, 25, true},
+        {L"History &hotkey:", 8, 216, 0, 0, true, 88},
+        {L"", 88, 216, 81, 17, true},
+        {L"&OK", 16, 240, 65, 25, true},
+        {L"&Cancel", 104, 240, 65, 25, true},
         {L"K", 152, 80, 0, 0, false, 177},
         {L"Maximum number of items:", 8, 192, 0, 0, true, 136},
     };
@@ -123,7 +129,7 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
     RECT client;
     GetClientRect(dialog, &client);
     EXPECT_EQ(client.right, 188);
-    EXPECT_EQ(client.bottom, 250);
+    EXPECT_EQ(client.bottom, 274);
     EXPECT_EQ(WindowText(dialog), L"Options");
     LONG style = GetWindowLongW(dialog, GWL_STYLE);
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
@@ -133,8 +139,11 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
     GetWindowRect(dialog, &outer);
     EXPECT_LE(std::abs(outer.left + outer.right - GetSystemMetrics(SM_CXSCREEN)), 1);
     EXPECT_LE(std::abs(outer.top + outer.bottom - GetSystemMetrics(SM_CYSCREEN)), 1);
-    EXPECT_EQ(GetFocus(), children[6]) << "the focus starts on the Clear Clipboard box";
-    EXPECT_EQ(GetWindowLongW(children[9], GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(GetFocus(), children[5]) << "the focus starts on the numbering box";
+    wchar_t boxClass[64] = L"";
+    GetClassNameW(children[10], boxClass, 64);
+    EXPECT_STREQ(boxClass, L"msctls_hotkey32");
+    EXPECT_EQ(GetWindowLongW(children[11], GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     looked = true;
     PressKey(VK_ESCAPE);
   });
@@ -188,6 +197,38 @@ TEST_F(OptionsDialog, TheRangeMessageBelongsToTheDialogWhichWaitsForIt) {
   EXPECT_FALSE(dialogTookInput);
   EXPECT_TRUE(stillOpen);
   EXPECT_FALSE(frmOptions().IsLoaded());
+}
+
+TEST_F(OptionsDialog, TheHotkeyBoxShowsAndReportsTheCombinationAndItsLabelLeadsThere) {
+  WriteText(kSettingsKey, L"Hotkey", std::nullopt);
+  ASSERT_EQ(ChangeHistoryHotkey(Hotkey{kHotkeyCtrl | kHotkeyAlt, 'V'}), HotkeyChange::kDone);
+  LRESULT shown = 0;
+  HWND focusAfterAccessKey = nullptr;
+  HWND box = nullptr;
+  Soon([&] {
+    std::vector<HWND> children = Children(Dialog());
+    box = children[10];
+    shown = SendMessageW(box, HKM_GETHOTKEY, 0, 0);
+    SetFocus(children[5]);
+    PostMessageW(GetFocus(), WM_SYSCHAR, L'h', 0x20000001);  // Alt+H, as the keyboard gives it
+    PumpOnce();
+    focusAfterAccessKey = GetFocus();
+    // What the box reports when the user presses a combination in it.
+    SendMessageW(box, HKM_SETHOTKEY, MAKEWORD(VK_F9, HOTKEYF_CONTROL | HOTKEYF_SHIFT), 0);
+    SendMessageW(Dialog(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), EN_CHANGE),
+                 reinterpret_cast<LPARAM>(box));
+    EXPECT_EQ(frmOptions()["hkyHistory"].GetText(), u"Ctrl+Shift+F9");
+    PressKey(VK_RETURN);
+  });
+  mnuOptions_Click();
+  EXPECT_EQ(LOBYTE(shown), 'V');
+  EXPECT_EQ(HIBYTE(shown), HOTKEYF_CONTROL | HOTKEYF_ALT);
+  EXPECT_EQ(focusAfterAccessKey, box);
+  EXPECT_EQ(ReadText(kSettingsKey, L"Hotkey"), std::optional<std::wstring>(L"Ctrl+Shift+F9"));
+  EXPECT_EQ(HistoryHotkey, std::optional<Hotkey>(Hotkey{kHotkeyCtrl | kHotkeyShift, VK_F9}));
+  ChangeHistoryHotkey(std::nullopt);
+  WriteText(kSettingsKey, L"Hotkey", std::nullopt);
+  WriteText(kSettingsKey, L"Number Items", std::nullopt);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "platform/fake/registry_fake.h"
 #include "platform/forms.h"
 #include "platform/host_window.h"
+#include "platform/hotkey.h"
+#include "platform/keyboard.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -45,6 +47,12 @@ struct TrayCall {
 struct PopupRecord {
   Text menuCaption;
   std::vector<MenuLine> lines;
+  std::optional<ScreenPoint> at;  // nullopt: at the mouse pointer
+};
+
+struct PasteRecord {
+  WindowHandle window;
+  std::optional<Text> clipboard;  // what Ctrl+V found there
 };
 
 struct MsgBoxRecord {
@@ -91,6 +99,13 @@ struct State {
   int releaseCaptures = 0;
   int32_t versionMajor = 1, versionMinor = 0, versionRevision = 7;
   int screenWidthPx = 1280, screenHeightPx = 800;
+  // Keys: combinations other programs hold, the program's own, the window in front and what
+  // pastes reached it; a window that is gone or runs with higher rights takes no paste.
+  std::vector<Hotkey> hotkeysHeldElsewhere;
+  std::optional<Hotkey> registeredHotkey;
+  keyboard::TypingTarget front{WindowHandle{0x500}, ScreenPoint{300, 200}};
+  bool frontGone = false, frontElevated = false;
+  std::vector<PasteRecord> pastes;
 };
 
 State& state();
@@ -112,12 +127,15 @@ void TickTimer(int ticks = 1);
 void TrayCallback(uint32_t mouseMessage);  // the shell's callback to the picture box
 void CloseRequest(int16_t unloadMode);     // a WM_CLOSE or end of session
 void ShellRestarted();
+// The user presses a combination: it reaches the host window when it is the registered one.
+void PressHotkey(const Hotkey& hotkey);
 bool HostWindowExists();
 
 // ---- forms: what the user does to a loaded form, and what its window shows
 Form* OpenForm(std::string_view name);  // a loaded form by name; nullptr when none
 void Click(Form& form, std::string_view control);  // a check box toggles first
-// Replaces the text box's text as typing would, cut to the box's limit.
+// Replaces the text box's text as typing would, cut to the box's limit; in a hot-key box, the
+// text of the combination pressed.
 void Type(Form& form, std::string_view control, TextView text);
 // The focus moves to a control as the Tab key would take it there.
 void Focus(Form& form, std::string_view control);

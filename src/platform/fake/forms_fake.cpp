@@ -21,7 +21,7 @@ constexpr float kDialogFontPoints = 8;
 bool TakesFocus(Form& form, const Control& c) {
   ControlKind k = c.Kind();
   return (k == ControlKind::kCommandButton || k == ControlKind::kCheckBox ||
-          k == ControlKind::kTextBox) &&
+          k == ControlKind::kTextBox || k == ControlKind::kHotKey) &&
          form.TakesInput(c);
 }
 
@@ -156,7 +156,9 @@ void Click(Form& form, std::string_view name) {
 
 void Type(Form& form, std::string_view name, TextView text) {
   Control& c = ShownControl(form, name);
-  if (c.Kind() != ControlKind::kTextBox) throw std::logic_error("typing into a non-text box");
+  if (c.Kind() != ControlKind::kTextBox && c.Kind() != ControlKind::kHotKey) {
+    throw std::logic_error("typing into a non-text box");
+  }
   if (!form.TakesInput(c)) return;
   Fake(form).window_.focus = c.Name();
   int32_t limit = c.Layout().options.maxLength;

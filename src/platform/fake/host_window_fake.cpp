@@ -76,6 +76,13 @@ void ShellRestarted() {
   });
 }
 
+void PressHotkey(const Hotkey& hotkey) {
+  if (state().registeredHotkey != hotkey) return;
+  app::DispatchEvent([] {
+    if (auto& pressed = Host().events.hotkey) pressed();
+  });
+}
+
 bool HostWindowExists() { return state().hostWindow != nullptr; }
 
 }  // namespace fake

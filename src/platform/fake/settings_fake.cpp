@@ -32,6 +32,7 @@ void SaveSetting(TextView application, TextView section, TextView key, TextView 
     throw RuntimeError(kErrPathFileAccess);
   }
   registry.Set(path, ToAnsi(key), kRegSz, ToAnsi(value) + '\0');
+  fake::state().events.push_back("saved " + ToUtf8(key));
 }
 
 }  // namespace quorvel

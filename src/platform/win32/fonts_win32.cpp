@@ -40,7 +40,10 @@ bool CaptionsFit(Form& form, HWND dialog, HDC dc) {
     const Control& c = *owned;
     const ControlLayout& layout = c.Layout();
     if (HasOwnFont(layout)) continue;
-    if (layout.kind == ControlKind::kTextBox || c.Caption().empty()) continue;
+    if (layout.kind == ControlKind::kTextBox || layout.kind == ControlKind::kHotKey ||
+        c.Caption().empty()) {
+      continue;
+    }
     RECT place = PixelRect(form, c);
     RECT text = {0, 0, place.right - place.left, 0};
     UINT format = DT_CALCRECT | ((layout.options.flags & kWordWrap) ? DT_WORDBREAK : DT_SINGLELINE);
@@ -66,6 +69,7 @@ bool CaptionsFit(Form& form, HWND dialog, HDC dc) {
         }
         break;
       case ControlKind::kTextBox:
+      case ControlKind::kHotKey:
         break;
     }
     if (need > room) return false;

@@ -13,6 +13,7 @@
 
 #include "platform/app.h"
 #include "platform/form_window.h"
+#include "platform/hotkey.h"
 #include "platform/win32/forms_win32.h"
 #include "platform/win32/fonts_win32.h"
 #include "platform/win32/handles.h"
@@ -26,7 +27,7 @@ constexpr UINT kFirstControlId = 100;
 void InitControlsOnce() {
   // Loads comctl32 6 (the manifest picks the version) and with it the themed control classes.
   static const bool done = [] {
-    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_STANDARD_CLASSES};
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS};
     return InitCommonControlsEx(&icc) != FALSE;
   }();
   (void)done;
@@ -48,7 +49,29 @@ int16_t ShiftOf(WPARAM wp) {
 bool TakesFocus(const Control& c) {
   ControlKind k = c.Kind();
   return k == ControlKind::kCommandButton || k == ControlKind::kCheckBox ||
-         k == ControlKind::kTextBox;
+         k == ControlKind::kTextBox || k == ControlKind::kHotKey;
+}
+
+// A hot-key box knows Ctrl, Alt and Shift only, with flags of its own; Win and the flag of an
+// extended key are not part of a combination's text.
+WPARAM HotKeyBoxValue(TextView text) {
+  std::optional<Hotkey> hotkey = ParseHotkey(text);
+  if (!hotkey) return 0;
+  BYTE flags = static_cast<BYTE>(((hotkey->modifiers & kHotkeyCtrl) ? HOTKEYF_CONTROL : 0) |
+                                 ((hotkey->modifiers & kHotkeyAlt) ? HOTKEYF_ALT : 0) |
+                                 ((hotkey->modifiers & kHotkeyShift) ? HOTKEYF_SHIFT : 0));
+  return MAKEWORD(static_cast<BYTE>(hotkey->key), flags);
+}
+
+Text HotKeyBoxText(HWND box) {
+  LRESULT value = SendMessageW(box, HKM_GETHOTKEY, 0, 0);
+  BYTE flags = HIBYTE(LOWORD(value));
+  Hotkey hotkey;
+  hotkey.key = LOBYTE(LOWORD(value));
+  hotkey.modifiers = ((flags & HOTKEYF_CONTROL) ? uint32_t{kHotkeyCtrl} : 0u) |
+                     ((flags & HOTKEYF_ALT) ? uint32_t{kHotkeyAlt} : 0u) |
+                     ((flags & HOTKEYF_SHIFT) ? uint32_t{kHotkeyShift} : 0u);
+  return hotkey.key == 0 ? Text() : HotkeyText(hotkey);
 }
 
 class Win32FormWindow : public FormWindow {
@@ -123,7 +146,11 @@ class Win32FormWindow : public FormWindow {
         SetWindowTextW(hwnd, win32::Wide(control.Caption()));
         break;
       case ControlChange::kText:
-        SetWindowTextW(hwnd, win32::Wide(control.GetText()));
+        if (control.Kind() == ControlKind::kHotKey) {
+          SendMessageW(hwnd, HKM_SETHOTKEY, HotKeyBoxValue(control.GetText()), 0);
+        } else {
+          SetWindowTextW(hwnd, win32::Wide(control.GetText()));
+        }
         break;
       case ControlChange::kValue:
         SendMessageW(hwnd, BM_SETCHECK, control.Value() == kChecked ? BST_CHECKED : BST_UNCHECKED,
@@ -160,6 +187,9 @@ class Win32FormWindow : public FormWindow {
     }
     const Text& caption = control.Caption();
     DrawTextW(dc, win32::Wide(caption), static_cast<int>(caption.size()), &r, format);
+    // A label draws its caption a pixel or two wider than DrawText measures it under Wine, and
+    // would cut off its last character, often a colon.
+    if (!(control.Layout().options.flags & kWordWrap)) r.right += 2;
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     *width = (control.Layout().options.flags & kWordWrap)
@@ -259,6 +289,10 @@ class Win32FormWindow : public FormWindow {
           windowClass = L"BUTTON";
           style |= BS_GROUPBOX;
           break;
+        case ControlKind::kHotKey:
+          windowClass = HOTKEY_CLASSW;
+          style |= WS_TABSTOP;
+          break;
       }
       if (first) style |= WS_GROUP;  // one group: the arrow keys move through all the controls
       first = false;
@@ -283,6 +317,9 @@ class Win32FormWindow : public FormWindow {
       }
       if (layout.kind == ControlKind::kCheckBox && c.Value() == kChecked) {
         SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
+      }
+      if (layout.kind == ControlKind::kHotKey) {
+        SendMessageW(hwnd, HKM_SETHOTKEY, HotKeyBoxValue(c.GetText()), 0);
       }
       if (layout.kind == ControlKind::kLabel) {
         SetWindowSubclass(hwnd, LabelProc, 0, reinterpret_cast<DWORD_PTR>(this));
@@ -327,6 +364,8 @@ class Win32FormWindow : public FormWindow {
                            n + 1);
             text.resize(static_cast<std::size_t>(n));
             c->UserSetText(std::move(text));
+          } else if (code == EN_CHANGE && c->Kind() == ControlKind::kHotKey) {
+            c->UserSetText(HotKeyBoxText(reinterpret_cast<HWND>(lp)));
           } else if (code == BN_CLICKED && (c->Kind() == ControlKind::kCommandButton ||
                                             c->Kind() == ControlKind::kCheckBox)) {
             if (c->Kind() == ControlKind::kCheckBox) {

@@ -53,6 +53,11 @@ struct HostWindow::Impl {
           });
         }
         return 0;
+      case WM_HOTKEY:
+        app::DispatchEvent([self] {
+          if (self->events.hotkey) self->events.hotkey();
+        });
+        return 0;
       case WM_CLOSE:
         app::DispatchEvent([self] { self->QueryUnload(kUnloadFormControlMenu); });
         return 0;

@@ -5,7 +5,8 @@
 
 namespace quorvel::win32 {
 
-// The host window, which owns the pop-up menus; null while there is none.
+// The hidden host window: owner of the pop-up menus and receiver of the hotkey; null while there
+// is none.
 HWND HostWindowHandle();
 
 }  // namespace quorvel::win32

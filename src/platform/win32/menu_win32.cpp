@@ -8,7 +8,7 @@
 
 namespace quorvel {
 
-void PopupMenu(const Menu& menu) {
+void PopupMenu(const Menu& menu, const std::optional<ScreenPoint>& place) {
   std::vector<MenuLine> lines = menu.VisibleLines();
   win32::OwnedMenu popup(CreatePopupMenu());
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -22,7 +22,11 @@ void PopupMenu(const Menu& menu) {
   }
   HWND owner = win32::HostWindowHandle();
   POINT at = {};
-  GetCursorPos(&at);
+  if (place) {
+    at = POINT{place->x, place->y};
+  } else {
+    GetCursorPos(&at);
+  }
   // A pop-up menu closes when the user clicks elsewhere only if its owner is the foreground
   // window; the WM_NULL posted after it lets that switch finish before the next menu, the
   // documented way for notification-area menus.

@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -148,6 +149,42 @@ void ParkPointer(POINT at);
 void PressKeys(const std::vector<WORD>& virtualKeys);
 void ClickAt(POINT at);
 
+// Keys held down and let go one at a time, a combination pressed, characters typed; each
+// reaches the window in front, which BringToFront makes the one given.
+void KeyDown(WORD vk);
+void KeyUp(WORD vk);
+void PressCombination(const std::vector<WORD>& modifiers, WORD key);
+void TypeText(const Text& text);
+void BringToFront(HWND window);
+
+// Wine's Notepad, for as long as the object lives: a window to type and paste into.
+class Notepad {
+ public:
+  Notepad();
+  HWND Window() const { return window_; }
+  Text Content() const;
+  bool WaitForContent(const Text& expected, DWORD ms) const;
+  // Just below the text caret, on the screen; nullopt when the system does not tell.
+  std::optional<POINT> CaretBelow() const;
+
+ private:
+  Process process_;
+  HWND window_ = nullptr;
+  HWND edit_ = nullptr;
+};
+
+// A hotkey that this process holds, for as long as the object lives.
+class HotkeyHeld {
+ public:
+  HotkeyHeld(UINT modifiers, UINT key);
+  ~HotkeyHeld();
+  HotkeyHeld(const HotkeyHeld&) = delete;
+  HotkeyHeld& operator=(const HotkeyHeld&) = delete;
+
+ private:
+  static constexpr int kId = 0x51;
+};
+
 // ---- windows another process shows
 struct ChildControl {
   HWND hwnd;
@@ -272,6 +309,9 @@ class Quorvel {
   Menu RightClickIcon();
   // A tray callback with no wait for a menu.
   void SendTrayMessage(UINT mouseMessage);
+  // Runs `action` (keys that the program's hotkey opens a menu with) and waits until the menu is
+  // drawn; returns what it holds.
+  Menu MenuAfter(const std::function<void()>& action, const char* what);
   long MenusOpened() const;
   // Keys for the open menu: Down to line `index` and Enter; then waits until the command ran.
   void Choose(const Menu& menu, std::size_t index);

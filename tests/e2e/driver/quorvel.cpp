@@ -151,18 +151,23 @@ void Quorvel::SendTrayMessage(UINT mouseMessage) {
 }
 
 Menu Quorvel::OpenMenu(UINT mouseMessage, const char* which) {
+  ParkPointer(kMenuPointer);
+  return MenuAfter([&] { SendTrayMessage(mouseMessage); },
+                   (std::string("the tray icon's ") + which + " click").c_str());
+}
+
+Menu Quorvel::MenuAfter(const std::function<void()>& action, const char* what) {
   SpyState& state = *TheSpy().state;
   LONG opened = state.menusOpened;
   LONG idle = state.menusIdle;
-  ParkPointer(kMenuPointer);
-  SendTrayMessage(mouseMessage);
+  action();
   if (!WaitUntil(kMenuMs, [&] { return state.menusOpened > opened; })) {
-    throw DriverError(std::string("no menu opened after the tray icon's ") + which + " click" +
+    throw DriverError(std::string("no menu opened after ") + what +
                       (Running() ? DescribeShownWindow() : "; quorvel.exe has ended"));
   }
   Menu menu = ReadSpyLines(state);
   if (!WaitUntil(kMenuMs, [&] { return state.menusIdle > idle; })) {
-    throw DriverError(std::string("the ") + which + "-click menu opened but never waited for input");
+    throw DriverError(std::string("the menu after ") + what + " opened but never waited for input");
   }
   return menu;
 }
