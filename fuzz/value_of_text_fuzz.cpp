@@ -6,7 +6,7 @@
 
 #include "platform/errors.h"
 #include "shell/start_up.h"
-#include "shell/value_of_text.h"
+#include "platform/value_of_text.h"
 
 using namespace quorvel;
 

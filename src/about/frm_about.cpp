@@ -13,21 +13,18 @@ void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
 void cmdOK_Click();
 
 FormLayout AboutLayout() {
+  using enum ControlKind;
   // Every Left is 120 at design; Form_Load centres them.
   // clang-format off
   return FormLayout{
       "frmAbout", u"", 2820, 2595, /*controlBox=*/false,
       {
-          // kind, name, caption, left, top, width, height, tab index, flags
-          {ControlKind::kLabel, "lblName", u"Quorvel", 120, 240, 1950, 360, 0, kAutoSize, {}, 0,
-           FontLayout{u"Arial", 15.75f, true}},
-          {ControlKind::kLabel, "lblVersion", u"#", 120, 720, 105, 195, 1, kAutoSize},
-          {ControlKind::kLabel, "lblCopyright", u"Copyright \u00A9 2026\r\nThe Quorvel authors",
-           120, 1080, 2475, 435, 2, kWordWrap | kAlignCenter},
-          {ControlKind::kLabel, "lblIdea", u"Made by the Quorvel team", 120, 1680, 2235, 195, 3,
-           kAutoSize},
-          {ControlKind::kCommandButton, "cmdOK", u"&OK", 120, 2040, 975, 375, 4,
-           kDefaultButton | kCancelButton},
+          // kind, name, caption, left, top, width, height, tab index, and the optional columns
+          {kLabel,         "lblName",      u"Quorvel",                                      120,  240, 1950, 360, 0, {.flags = kAutoSize, .font = {u"Arial", 15.75f, true}}},
+          {kLabel,         "lblVersion",   u"#",                                            120,  720,  105, 195, 1, {.flags = kAutoSize}},
+          {kLabel,         "lblCopyright", u"Copyright \u00A9 2026\r\nThe Quorvel authors", 120, 1080, 2475, 435, 2, {.flags = kWordWrap | kAlignCenter}},
+          {kLabel,         "lblIdea",      u"Made by the Quorvel team",                     120, 1680, 2235, 195, 3, {.flags = kAutoSize}},
+          {kCommandButton, "cmdOK",        u"&OK",                                          120, 2040,  975, 375, 4, {.flags = kDefaultButton | kCancelButton}},
       }};
   // clang-format on
 }

@@ -10,7 +10,7 @@
 #include "shell/frm_main.h"
 #include "shell/keyboard_flow.h"
 #include "shell/start_up.h"
-#include "shell/value_of_text.h"
+#include "platform/value_of_text.h"
 #include "startup/run_key.h"
 
 namespace quorvel {
@@ -21,40 +21,31 @@ void cmdOK_Click();
 void cmdCancel_Click();
 
 FormLayout OptionsLayout() {
+  using enum ControlKind;
   // The Images group belongs to a feature the program does not have: present, disabled, and
   // touched by no code.
   // clang-format off
   return FormLayout{
       "frmOptions", u"Options", 2820, 4110, /*controlBox=*/true,
       {
-          // kind, name, caption, left, top, width, height, tab index, flags, container, limit
-          {ControlKind::kFrame, "Frame1", u"Images", 120, 120, 2535, 1455, 0, kDisabled},
-          {ControlKind::kCheckBox, "Check2", u"Remember images", 120, 360, 1695, 195, 1, kDisabled,
-           "Frame1"},
-          {ControlKind::kCheckBox, "Check3", u"Show preview", 240, 720, 1335, 195, 2, kDisabled,
-           "Frame1"},
-          {ControlKind::kCheckBox, "Check4", u"Limit images to", 240, 1080, 1335, 195, 3,
-           kDisabled, "Frame1"},
-          {ControlKind::kTextBox, "Text1", u"", 1680, 1080, 375, 195, 4, kDisabled, "Frame1"},
-          {ControlKind::kLabel, "Label2", u"K", 2160, 1080, 105, 195, 13, kDisabled | kAutoSize,
-           "Frame1"},
-          {ControlKind::kCheckBox, "chkNumber", u"&Number the items on the menu", 120, 1800, 2535,
-           195, 5},
-          {ControlKind::kCheckBox, "chkClearClip", u"&Clear Clipboard option on menu", 120, 2160,
-           2535, 195, 6},
-          {ControlKind::kCheckBox, "chkLoad", u"&Load Quorvel on startup", 120, 2520, 2535, 195,
-           7},
-          {ControlKind::kLabel, "Label1", u"Maximum number of items:", 120, 2880, 1860, 195, 14,
-           kAutoSize},
-          {ControlKind::kTextBox, "txtItems", u"", 2040, 2880, 375, 195, 8, 0, "", 3},
+          // kind, name, caption, left, top, width, height, tab index, and the optional columns
+          {kFrame,         "Frame1",       u"Images",                           120,  120, 2535, 1455,  0, {.flags = kDisabled}},
+          {kCheckBox,      "Check2",       u"Remember images",                  120,  360, 1695,  195,  1, {.flags = kDisabled, .container = "Frame1"}},
+          {kCheckBox,      "Check3",       u"Show preview",                     240,  720, 1335,  195,  2, {.flags = kDisabled, .container = "Frame1"}},
+          {kCheckBox,      "Check4",       u"Limit images to",                  240, 1080, 1335,  195,  3, {.flags = kDisabled, .container = "Frame1"}},
+          {kTextBox,       "Text1",        u"",                                1680, 1080,  375,  195,  4, {.flags = kDisabled, .container = "Frame1"}},
+          {kLabel,         "Label2",       u"K",                               2160, 1080,  105,  195, 13, {.flags = kDisabled | kAutoSize, .container = "Frame1"}},
+          {kCheckBox,      "chkNumber",    u"&Number the items on the menu",    120, 1800, 2535,  195,  5},
+          {kCheckBox,      "chkClearClip", u"&Clear Clipboard option on menu",  120, 2160, 2535,  195,  6},
+          {kCheckBox,      "chkLoad",      u"&Load Quorvel on startup",         120, 2520, 2535,  195,  7},
+          {kLabel,         "Label1",       u"Maximum number of items:",         120, 2880, 1860,  195, 14, {.flags = kAutoSize}},
+          {kTextBox,       "txtItems",     u"",                                2040, 2880,  375,  195,  8, {.maxLength = 3}},
           // The label stands right before the box in tab order: its access key moves there. The
           // box is taller than a text box: it draws its combination lower, and 195 cut it off.
-          {ControlKind::kLabel, "lblHotkey", u"History &hotkey:", 120, 3240, 1095, 195, 9,
-           kAutoSize},
-          {ControlKind::kHotKey, "hkyHistory", u"", 1320, 3240, 1215, 255, 10},
-          {ControlKind::kCommandButton, "cmdOK", u"&OK", 240, 3600, 975, 375, 11, kDefaultButton},
-          {ControlKind::kCommandButton, "cmdCancel", u"&Cancel", 1560, 3600, 975, 375, 12,
-           kCancelButton},
+          {kLabel,         "lblHotkey",    u"History &hotkey:",                 120, 3240, 1095,  195,  9, {.flags = kAutoSize}},
+          {kHotKey,        "hkyHistory",   u"",                                1320, 3240, 1215,  255, 10},
+          {kCommandButton, "cmdOK",        u"&OK",                              240, 3600,  975,  375, 11, {.flags = kDefaultButton}},
+          {kCommandButton, "cmdCancel",    u"&Cancel",                         1560, 3600,  975,  375, 12, {.flags = kCancelButton}},
       }};
   // clang-format on
 }

@@ -32,9 +32,9 @@ void DispatchEvent(const std::function<void()>& handler) {
   } catch (const RuntimeError& e) {
     EndAfterReport(e.number(), e.what());
   } catch (const std::bad_alloc&) {
-    EndAfterReport(7, "Out of memory");
+    EndAfterReport(kErrOutOfMemory, DescriptionOf(kErrOutOfMemory));
   } catch (const std::exception& e) {
-    EndAfterReport(51, std::string("Internal error: ") + e.what());
+    EndAfterReport(kErrInternal, DescriptionOf(kErrInternal) + ": " + e.what());
   }
 }
 

@@ -12,6 +12,7 @@ std::string DescriptionOf(int number) {
     case kErrInvalidArgument: return "Invalid procedure call or argument";
     case kErrOverflow: return "Overflow";
     case kErrOutOfMemory: return "Out of memory";
+    case kErrInternal: return "Internal error";
     case kErrTypeMismatch: return "Type mismatch";
     case kErrFileNotFound: return "File not found";
     case kErrDiskNotReady: return "Disk not ready";
@@ -19,7 +20,7 @@ std::string DescriptionOf(int number) {
     case kErrElementLoaded: return "Menu element already loaded";
     case kErrCannotUnloadElementZero: return "Can't unload the menu element defined at design";
     case kErrClipboardBusy: return "Can't open Clipboard";
-    case kErrSettingsWrite: return "Path/File access error";
+    case kErrPathFileAccess: return "Path/File access error";
     case kErrReadOnlyProperty: return "Property is read-only";
     case kErrFormShownModal: return "Form already displayed; can't show modally";
     case kErrNoSuchProperty: return "Object doesn't support this property or method";

@@ -14,13 +14,14 @@ enum ErrorNumber : int {
   kErrOverflow = 6,
   kErrOutOfMemory = 7,
   kErrTypeMismatch = 13,
+  kErrInternal = 51,
   kErrFileNotFound = 53,
   kErrDiskNotReady = 71,
   kErrElementNotLoaded = 340,
   kErrElementLoaded = 360,
   kErrCannotUnloadElementZero = 362,
   kErrClipboardBusy = 521,
-  kErrSettingsWrite = 75,  // path/file access error
+  kErrPathFileAccess = 75,
   // Forms and their properties reached by name.
   kErrReadOnlyProperty = 383,
   kErrFormShownModal = 400,  // shown already, so it can't be shown modal

@@ -24,7 +24,7 @@ uint32_t GetShortPathNameA(const char* longPath, char* buffer, uint32_t bufferSi
 // read-only or archived ones, always match; a directory, a hidden or a system entry matches
 // only when `attributeMask` holds its bit. A path that ends in "\" (a root among them) or holds
 // a wildcard names no single entry and gives the empty text. Fails with a run-time error when the
-// drive cannot be read at all (kErrDiskNotReady, or 75 for other failures).
+// drive cannot be read at all (kErrDiskNotReady, or kErrPathFileAccess for other failures).
 Text FindEntryName(TextView path, int32_t attributeMask);
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/handle.h"
 
 namespace quorvel {
 
@@ -30,8 +31,8 @@ class FormWindow {
   virtual double Top() const = 0;
   virtual double Width() const = 0;
   virtual double Height() const = 0;
-  virtual uint32_t Handle() const = 0;
-  virtual uint32_t ControlHandle(const Control& control) const = 0;
+  virtual WindowHandle Handle() const = 0;
+  virtual WindowHandle ControlHandle(const Control& control) const = 0;
 };
 
 // Defined by each backend: builds the window and its controls from the form's loaded controls.

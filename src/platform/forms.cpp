@@ -46,7 +46,7 @@ Control::Control(Form& parent, const ControlLayout& layout)
     : parent_(parent),
       layout_(layout),
       caption_(layout.caption),
-      enabled_((layout.flags & kDisabled) == 0),
+      enabled_((layout.options.flags & kDisabled) == 0),
       left_(layout.left),
       top_(layout.top),
       width_(layout.width),
@@ -85,13 +85,13 @@ void Control::Move(double left, double top, double width, double height) {
   if (FormWindow* window = parent_.Window()) window->Changed(*this, ControlChange::kPlace);
 }
 
-uint32_t Control::hWnd() {
+WindowHandle Control::hWnd() {
   parent_.Load();
   return parent_.Window()->ControlHandle(*this);
 }
 
 void Control::FitToCaption() {
-  if (layout_.kind != ControlKind::kLabel || (layout_.flags & kAutoSize) == 0) return;
+  if (layout_.kind != ControlKind::kLabel || (layout_.options.flags & kAutoSize) == 0) return;
   FormWindow* window = parent_.Window();
   if (window == nullptr) return;
   double width = 0;
@@ -192,11 +192,7 @@ void Form::UnloadNow() {
 }
 
 void Form::Discard() {
-  visible_ = false;
-  loaded_ = false;
-  auto& forms = Loaded();
-  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
-  window_.reset();
+  UnloadNow();
   controls_.clear();
 }
 
@@ -208,7 +204,7 @@ Control& Form::operator[](std::string_view name) {
   throw RuntimeError(kErrNoSuchControl);
 }
 
-uint32_t Form::hWnd() {
+WindowHandle Form::hWnd() {
   Load();
   return window_->Handle();
 }
@@ -231,7 +227,7 @@ PropertyValue Form::GetProperty(std::string_view name) {
   if (name == "Width") return PropertyValue(Width());
   if (name == "Height") return PropertyValue(Height());
   if (name == "Visible") return PropertyValue(visible_);
-  if (name == "hWnd") return PropertyValue(static_cast<double>(hWnd()));
+  if (name == "hWnd") return PropertyValue(static_cast<double>(hWnd().value));
   throw RuntimeError(kErrNoSuchProperty);
 }
 
@@ -268,15 +264,15 @@ void Form::RaiseMouseMove(Control* control, int16_t button, int16_t shift, float
 
 Control* Form::DefaultButton() {
   for (auto& control : controls_) {
-    if (control->Layout().flags & kDefaultButton) return control.get();
+    if (control->Layout().options.flags & kDefaultButton) return control.get();
   }
   return nullptr;
 }
 
 Control* Form::Container(const Control& control) {
-  if (control.Layout().container.empty()) return nullptr;
+  if (control.Layout().options.container.empty()) return nullptr;
   for (auto& c : controls_) {
-    if (c->Name() == control.Layout().container) return c.get();
+    if (c->Name() == control.Layout().options.container) return c.get();
   }
   return nullptr;
 }
@@ -289,7 +285,7 @@ bool Form::TakesInput(const Control& control) {
 
 Control* Form::CancelButton() {
   for (auto& control : controls_) {
-    if (control->Layout().flags & kCancelButton) return control.get();
+    if (control->Layout().options.flags & kCancelButton) return control.get();
   }
   return nullptr;
 }

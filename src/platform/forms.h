@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/handle.h"
 #include "platform/host_window.h"
 #include "platform/text.h"
 
@@ -65,7 +66,7 @@ enum class ControlKind { kLabel, kCommandButton, kCheckBox, kTextBox, kFrame, kH
 // Flags of a control, added together.
 enum ControlFlag : uint32_t {
   kDisabled = 1,
-  kDefaultButton = 2,  // Enter presses it, wherever the focus is (except on another button)
+  kDefaultButton = 2,  // Enter presses it, unless the focus is on another button: Enter presses that
   kCancelButton = 4,   // Escape presses it
   kAutoSize = 8,       // a label sizes itself to its caption
   kWordWrap = 16,      // a fixed-size label wraps its caption at word boundaries
@@ -79,6 +80,15 @@ struct FontLayout {
   bool bold = false;
 };
 
+// The columns that most rows leave at their defaults, named where a row gives them:
+// {.flags = kDisabled, .container = "Frame1"}.
+struct ControlOptions {
+  uint32_t flags = 0;
+  std::string container = {};  // the frame that holds it, if any
+  int32_t maxLength = 0;       // a text box's limit on what the user types; 0 for none
+  FontLayout font = {};
+};
+
 struct ControlLayout {
   ControlKind kind;
   std::string name;
@@ -86,10 +96,7 @@ struct ControlLayout {
   // Twips; a control that a frame holds is placed from the frame's corner.
   double left, top, width, height;
   int16_t tabIndex;
-  uint32_t flags = 0;
-  std::string container = {};  // the frame that holds it, if any
-  int32_t maxLength = 0;       // a text box's limit on what the user types; 0 for none
-  FontLayout font = {};
+  ControlOptions options = {};
 };
 
 // Every form has a fixed dialog border, is not shown in the taskbar and stands at the centre of
@@ -156,7 +163,7 @@ class Control : public NamedProperties {
   double Height() const { return height_; }
   void Move(double left, double top, double width, double height);
   // The control's own window; loads the form first.
-  uint32_t hWnd();
+  WindowHandle hWnd();
 
   PropertyValue GetProperty(std::string_view name) override;
   void LetProperty(std::string_view name, const PropertyValue& value) override;
@@ -206,7 +213,7 @@ class Form : public NamedProperties {
   const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
 
   // The window's handle; loads the form first.
-  uint32_t hWnd();
+  WindowHandle hWnd();
   // Inner size and outer place and size, in twips.
   double ScaleWidth() const;
   double ScaleHeight() const;

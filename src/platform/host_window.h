@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/handle.h"
+
 namespace quorvel {
 
 struct HostWindowEvents {
@@ -33,8 +35,8 @@ class HostWindow {
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
 
-  uint32_t PicHookHandle() const;
-  uint32_t IconHandle() const;
+  WindowHandle PicHookHandle() const;
+  quorvel::IconHandle IconHandle() const;
   // Raises queryUnload first; the window goes only when nothing cancelled.
   void Unload();
 

@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/handle.h"
 #include "platform/screen_point.h"
 
 namespace quorvel::keyboard {
 
 struct TypingTarget {
-  uint32_t window = 0;  // the window in front; 0 when there is none
+  WindowHandle window;  // the window in front; none when there is none
   // Just below the text caret, when the system can tell where the caret is.
   std::optional<ScreenPoint> caret;
 };

@@ -11,6 +11,9 @@ using RegKey = uint32_t;
 
 constexpr RegKey kHkeyCurrentUser = 0x80000001;
 
+// The per-user key whose values Windows starts at logon; opened, never created.
+constexpr char kRunKeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
 // Result codes of the registry calls.
 constexpr int32_t kErrorSuccess = 0;
 constexpr int32_t kErrorFileNotFound = 2;

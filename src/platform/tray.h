@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/handle.h"
+
 namespace quorvel {
 
 constexpr uint32_t kNimAdd = 0;
@@ -14,15 +16,21 @@ constexpr uint32_t kNifMessage = 1;
 constexpr uint32_t kNifIcon = 2;
 constexpr uint32_t kNifTip = 4;
 constexpr uint32_t kWmMouseMove = 512;
+// The mouse messages that the shell's callback carries, as the program decodes them.
+constexpr int32_t kWmLButtonDown = 513;
+constexpr int32_t kWmLButtonUp = 514;
+constexpr int32_t kWmLButtonDblClk = 515;
+constexpr int32_t kWmRButtonDown = 516;
+constexpr int32_t kWmRButtonUp = 517;
+constexpr int32_t kWmRButtonDblClk = 518;
 
-// Handles are 32 bits wide in the record, as they are on 32-bit Windows.
 struct NotifyIconDataW {
   uint32_t cbSize;
-  uint32_t hWnd;
+  WindowHandle hWnd;
   uint32_t uID;
   uint32_t uFlags;
   uint32_t uCallbackMessage;
-  uint32_t hIcon;
+  IconHandle hIcon;
   char16_t szTip[64];
 };
 static_assert(sizeof(NotifyIconDataW) == 152);

@@ -1,8 +1,9 @@
 #pragma once
-// The few window calls the program makes itself, with the system's numbers. Window handles are
-// 32 bits wide, as they are on 32-bit Windows.
+// The few window calls the program makes itself, with the system's numbers.
 
 #include <cstdint>
+
+#include "platform/handle.h"
 
 namespace quorvel {
 
@@ -12,6 +13,6 @@ constexpr uint32_t kHtCaption = 2;
 // Releases the mouse capture of this thread; the system's success flag.
 int32_t ReleaseCapture();
 // Sends a message to a window and waits until it has been handled; the window's result.
-int32_t SendMessageA(uint32_t hWnd, uint32_t message, uint32_t wParam, int32_t lParam);
+int32_t SendMessageA(WindowHandle hWnd, uint32_t message, uint32_t wParam, int32_t lParam);
 
 }  // namespace quorvel

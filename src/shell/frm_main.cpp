@@ -9,17 +9,16 @@
 #include "options/frm_options.h"
 #include "platform/app.h"
 #include "platform/clipboard.h"
+#include "platform/tray.h"
 #include "shell/keyboard_flow.h"
 #include "shell/start_up.h"
 #include "shell/tray_icon.h"
-#include "shell/value_of_text.h"
+#include "platform/value_of_text.h"
 
 namespace quorvel {
 
 namespace {
 constexpr uint32_t kPollInterval = 10;
-constexpr int32_t kWmLButtonUp = 514;
-constexpr int32_t kWmRButtonUp = 517;
 
 std::unique_ptr<FrmMain>& Instance() {
   static std::unique_ptr<FrmMain> instance;

@@ -9,7 +9,7 @@
 #include "shell/frm_main.h"
 #include "shell/keyboard_flow.h"
 #include "shell/tray_icon.h"
-#include "shell/value_of_text.h"
+#include "platform/value_of_text.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/errors.h"
-#include "shell/value_of_text.h"
+#include "platform/value_of_text.h"
 
 namespace quorvel {
 

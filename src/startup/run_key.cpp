@@ -38,7 +38,7 @@ StartupState ReadStartupState() {
   RegValue v;
   {
     OpenRegKey key;
-    RegOpenKeyExA(kHkeyCurrentUser, RunKeyPath, 0, kKeyQueryValue, key.put());
+    RegOpenKeyExA(kHkeyCurrentUser, kRunKeyPath, 0, kKeyQueryValue, key.put());
     RegReadValue(key.get(), kRunValueName, v);
     key.Close();
   }
@@ -66,7 +66,7 @@ void RegisterStartup() {
   if (content.empty()) return;
 
   OpenRegKey key;
-  RegOpenKeyExA(kHkeyCurrentUser, RunKeyPath, 0, kKeySetValue, key.put());
+  RegOpenKeyExA(kHkeyCurrentUser, kRunKeyPath, 0, kKeySetValue, key.put());
   RegWriteValue(key.get(), kRunValueName, kRegSz, u"\"" + content + u"\"");
   key.Close();
 }
@@ -74,7 +74,7 @@ void RegisterStartup() {
 void UnregisterStartup() {
   OpenRegKey key;
   // The right to set values is the right to delete them.
-  RegOpenKeyExA(kHkeyCurrentUser, RunKeyPath, 0, kKeySetValue, key.put());
+  RegOpenKeyExA(kHkeyCurrentUser, kRunKeyPath, 0, kKeySetValue, key.put());
   RegDeleteValueA(key.get(), ToAnsi(kRunValueName).c_str());
   key.Close();
 }

@@ -12,8 +12,6 @@ enum StartupState {
   StartupOtherProgram,  // any other text
 };
 
-// Under HKEY_CURRENT_USER; opened, never created.
-constexpr char RunKeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr char16_t kRunValueName[] = u"Quorvel";
 
 // The program's file: the application's folder, its name, and ".EXE" whatever the case of the

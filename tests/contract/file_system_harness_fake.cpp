@@ -22,6 +22,16 @@ void ScratchFolder::MakeFile(const Text& relative, int32_t attributes) {
 }
 
 ScratchKey::ScratchKey() { fake::state().registry.keys[Path()].clear(); }
-ScratchKey::~ScratchKey() { fake::state().registry.keys.erase(Path()); }
+ScratchKey::~ScratchKey() {
+  // The key and every key below it.
+  auto& keys = fake::state().registry.keys;
+  std::string path = Path();
+  for (auto it = keys.begin(); it != keys.end();) {
+    bool below = it->first.size() > path.size() && it->first[path.size()] == '\\';
+    it = (it->first == path || (below && it->first.compare(0, path.size(), path) == 0))
+             ? keys.erase(it)
+             : std::next(it);
+  }
+}
 
 }  // namespace quorvel::harness

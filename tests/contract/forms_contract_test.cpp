@@ -15,19 +15,21 @@ namespace {
 // A small dialog: its table order differs from its tab order, and a disabled frame holds an
 // enabled check box.
 FormLayout TestLayout() {
+  using enum ControlKind;
+  // clang-format off
   return FormLayout{
       "frmTest", u"Test", 3000, 2400, /*controlBox=*/true,
       {
-          {ControlKind::kLabel, "lblNote", u"Note", 120, 120, 600, 195, 6, kAutoSize},
-          {ControlKind::kFrame, "fraOff", u"Off", 120, 480, 2700, 700, 0, kDisabled},
-          {ControlKind::kCheckBox, "chkInOff", u"In the frame", 120, 240, 2000, 255, 1, 0,
-           "fraOff"},
-          {ControlKind::kCheckBox, "chkOn", u"&Switch", 120, 1300, 2000, 255, 2},
-          {ControlKind::kTextBox, "txtShort", u"", 120, 1650, 600, 285, 3, 0, "", 3},
-          {ControlKind::kCommandButton, "cmdYes", u"&Yes", 120, 1980, 900, 345, 4, kDefaultButton},
-          {ControlKind::kCommandButton, "cmdNo", u"&No", 1200, 1980, 900, 345, 5, kCancelButton},
-          {ControlKind::kHotKey, "hkyKeys", u"", 900, 1650, 1500, 285, 7},
+          {kLabel,         "lblNote",  u"Note",          120,  120,  600, 195, 6, {.flags = kAutoSize}},
+          {kFrame,         "fraOff",   u"Off",           120,  480, 2700, 700, 0, {.flags = kDisabled}},
+          {kCheckBox,      "chkInOff", u"In the frame",  120,  240, 2000, 255, 1, {.container = "fraOff"}},
+          {kCheckBox,      "chkOn",    u"&Switch",       120, 1300, 2000, 255, 2},
+          {kTextBox,       "txtShort", u"",              120, 1650,  600, 285, 3, {.maxLength = 3}},
+          {kCommandButton, "cmdYes",   u"&Yes",          120, 1980,  900, 345, 4, {.flags = kDefaultButton}},
+          {kCommandButton, "cmdNo",    u"&No",          1200, 1980,  900, 345, 5, {.flags = kCancelButton}},
+          {kHotKey,        "hkyKeys",  u"",              900, 1650, 1500, 285, 7},
       }};
+  // clang-format on
 }
 
 class FormsContract : public ::testing::Test {
@@ -76,7 +78,7 @@ TEST_F(FormsContract, ReferringToAControlLoadsTheFormOnceAndShowKeepsItsWindow) 
   EXPECT_TRUE(form->IsLoaded());
   EXPECT_FALSE(form->Visible());
   form->Show();
-  uint32_t window = form->hWnd();
+  WindowHandle window = form->hWnd();
   form->Show();
   EXPECT_EQ(form->hWnd(), window);
   EXPECT_EQ(&(*form)["lblNote"], &note);
@@ -98,6 +100,16 @@ TEST_F(FormsContract, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
   harness::UserClicks(*form, "chkOn");
   harness::UserPressesEnter(*form);
   EXPECT_EQ(Log(), (Strings{"cmdYes_Click", "cmdNo_Click", "chkOn_Click", "cmdYes_Click"}));
+}
+
+TEST_F(FormsContract, EnterPressesTheFocusedButtonInsteadOfTheDefaultOne) {
+  form->Show();
+  Log();
+  harness::UserFocuses(*form, "cmdNo");
+  harness::UserPressesEnter(*form);
+  harness::UserFocuses(*form, "txtShort");
+  harness::UserPressesEnter(*form);
+  EXPECT_EQ(Log(), (Strings{"cmdNo_Click", "cmdYes_Click"}));
 }
 
 TEST_F(FormsContract, TheCloseButtonRaisesOnlyQueryUnloadWhichMayKeepTheForm) {

@@ -15,6 +15,8 @@ void Deliver();
 
 void UserClicks(Form& form, const std::string& control);
 void UserTypes(Form& form, const std::string& control, TextView text);
+// The focus moves to a control as the Tab key would take it there.
+void UserFocuses(Form& form, const std::string& control);
 // Ctrl and Shift held while `key` (a virtual-key code) is pressed in a hot-key box; `named` is
 // the combination's text, what the fake's box takes.
 void UserPressesInHotKeyBox(Form& form, const std::string& control, uint32_t key,

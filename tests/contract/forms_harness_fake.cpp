@@ -9,6 +9,7 @@ void UserClicks(Form& form, const std::string& control) { fake::Click(form, cont
 void UserTypes(Form& form, const std::string& control, TextView text) {
   fake::Type(form, control, text);
 }
+void UserFocuses(Form& form, const std::string& control) { fake::Focus(form, control); }
 void UserPressesInHotKeyBox(Form& form, const std::string& control, uint32_t, TextView named) {
   fake::Type(form, control, named);
 }

@@ -4,11 +4,10 @@
 
 #include "contract/forms_harness.h"
 #include "platform/win32/forms_win32.h"
+#include "platform/win32/handles.h"
 
 namespace quorvel::harness {
 namespace {
-HWND H(uint32_t handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
-
 // A key as the keyboard delivers it: to the focused window, through the dialog manager.
 void Key(WORD key) {
   HWND focus = GetFocus();
@@ -44,14 +43,14 @@ void Deliver() {
 void UserClicks(Form& form, const std::string& control) {
   // BM_CLICK presses and releases the mouse over the button, as a click does; a static takes
   // the press and release themselves.
-  HWND hwnd = H(form[control].hWnd());
+  HWND hwnd = win32::ToHwnd(form[control].hWnd());
   if (!IsWindowEnabled(hwnd)) return;
   SendMessageW(hwnd, BM_CLICK, 0, 0);
   Deliver();
 }
 
 void UserTypes(Form& form, const std::string& control, TextView text) {
-  HWND hwnd = H(form[control].hWnd());
+  HWND hwnd = win32::ToHwnd(form[control].hWnd());
   if (!IsWindowEnabled(hwnd)) return;
   SetFocus(hwnd);
   SendMessageW(hwnd, EM_SETSEL, 0, -1);
@@ -59,8 +58,15 @@ void UserTypes(Form& form, const std::string& control, TextView text) {
   Deliver();
 }
 
+void UserFocuses(Form& form, const std::string& control) {
+  // As the dialog manager moves the focus for Tab: the default button's look follows.
+  SendMessageW(win32::ToHwnd(form.hWnd()), WM_NEXTDLGCTL,
+               reinterpret_cast<WPARAM>(win32::ToHwnd(form[control].hWnd())), TRUE);
+  Deliver();
+}
+
 void UserPressesInHotKeyBox(Form& form, const std::string& control, uint32_t key, TextView) {
-  HWND hwnd = H(form[control].hWnd());
+  HWND hwnd = win32::ToHwnd(form[control].hWnd());
   SetFocus(hwnd);
   // The box reads the modifiers from the thread's keyboard state, or follows their own key
   // messages: both are given.
@@ -84,12 +90,12 @@ void UserPressesEnter(Form&) { Key(VK_RETURN); }
 void UserPressesEscape(Form&) { Key(VK_ESCAPE); }
 
 void UserClosesWithTheTitleBar(Form& form) {
-  SendMessageW(H(form.hWnd()), WM_SYSCOMMAND, SC_CLOSE, 0);
+  SendMessageW(win32::ToHwnd(form.hWnd()), WM_SYSCOMMAND, SC_CLOSE, 0);
   Deliver();
 }
 
 void UserMovesMouse(Form& form, const std::string& control, int16_t buttons) {
-  HWND hwnd = control.empty() ? H(form.hWnd()) : H(form[control].hWnd());
+  HWND hwnd = control.empty() ? win32::ToHwnd(form.hWnd()) : win32::ToHwnd(form[control].hWnd());
   WPARAM keys = ((buttons & kLeftButton) ? MK_LBUTTON : 0) |
                 ((buttons & kRightButton) ? MK_RBUTTON : 0) |
                 ((buttons & kMiddleButton) ? MK_MBUTTON : 0);
@@ -101,7 +107,7 @@ void UserMovesMouse(Form& form, const std::string& control, int16_t buttons) {
 std::string Focused(Form& form) {
   HWND focus = GetFocus();
   for (const auto& c : form.Controls()) {
-    if (H(c->hWnd()) == focus) return c->Name();
+    if (win32::ToHwnd(c->hWnd()) == focus) return c->Name();
   }
   return "";
 }

@@ -31,9 +31,28 @@ HANDLE Start(const std::wstring& args) {
   return pi.hProcess;
 }
 
+// Waits for the process with this thread's messages pumped: when this process owns the
+// clipboard, Wine asks its owner window for the data while the other program reads it, and an
+// unpumped wait stalls that read until Wine gives up after 5 s.
+void WaitPumping(HANDLE process, DWORD ms) {
+  ULONGLONG deadline = GetTickCount64() + ms;
+  for (;;) {
+    ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return;
+    DWORD woke = MsgWaitForMultipleObjects(1, &process, FALSE, static_cast<DWORD>(deadline - now),
+                                           QS_ALLINPUT);
+    if (woke != WAIT_OBJECT_0 + 1) return;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
 DWORD Run(const std::wstring& args) {
   HANDLE process = Start(args);
-  WaitForSingleObject(process, 20000);
+  WaitPumping(process, 20000);
   DWORD code = 1;
   GetExitCodeProcess(process, &code);
   CloseHandle(process);

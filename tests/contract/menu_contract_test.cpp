@@ -1,8 +1,13 @@
 // The menu item array's failures and the menu lines a backend shows.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "contract/menu_harness.h"
 #include "error_of.h"
 #include "platform/errors.h"
+#include "platform/host_window.h"
 #include "platform/menu.h"
 
 namespace quorvel {
@@ -55,6 +60,47 @@ TEST(MenuContract, ShowsVisibleItemsInIndexOrderAndClicksFollowTheirEntry) {
   lines[0].click();  // "B" left the menu: nothing happens
   EXPECT_EQ(clicked, (std::vector<int16_t>{1, 2}));
 }
+
+struct PopupCase {
+  const char* name;
+  std::optional<std::size_t> line;  // nullopt: dismissed
+  std::vector<std::string> clicked;
+  friend void PrintTo(const PopupCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PopupChoice : public ::testing::TestWithParam<PopupCase> {};
+
+TEST_P(PopupChoice, RunsTheChosenLinesClickAloneAndReturnsOnceTheMenuCloses) {
+  // The pop-up menus' owner lives as long as the test program: its end would end the program's
+  // message loops.
+  static HostWindow* owner = new HostWindow(HostWindowEvents{}, 0x7FFFFFFF);
+  (void)owner;
+  std::vector<std::string> clicked;
+  MenuItemArray items(MenuItemProps{u"No items", {}, false, false, true},
+                      [&](int16_t k) { clicked.push_back("item " + std::to_string(k)); });
+  MenuItem separator(u"-");
+  MenuItem exit(u"E&xit", [&] { clicked.push_back("exit"); });
+  Menu menu(u"Left");
+  menu.Add(items);
+  menu.Add(separator);
+  menu.Add(exit);
+  items.SetVisible(0, false);
+  for (int16_t k : {1, 2}) {
+    items.Load(k);
+    items.SetCaption(k, u"entry " + Text(1, static_cast<char16_t>(u'0' + k)));
+  }
+
+  harness::UserChoosesInNextPopup(menu, GetParam().line);
+  PopupMenu(menu);
+  EXPECT_EQ(clicked, GetParam().clicked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PopupChoice,
+    ::testing::Values(PopupCase{"First", 0, {"item 1"}}, PopupCase{"Second", 1, {"item 2"}},
+                      PopupCase{"PastTheSeparator", 3, {"exit"}},
+                      PopupCase{"Dismissed", std::nullopt, {}}),
+    [](const ::testing::TestParamInfo<PopupCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quorvel

@@ -27,7 +27,7 @@ class AboutTest : public ProgramTest {
       }
       return std::nullopt;
     };
-    fake::TrayCallback(517);
+    fake::TrayCallback(kWmRButtonUp);
     fake::state().onPopup = nullptr;
   }
 
@@ -89,9 +89,9 @@ TEST_F(AboutTest, EveryControlIsCentredHorizontallyAndKeepsItsTop) {
     tops.push_back(form[name].Top());
   }
   EXPECT_THAT(tops, ElementsAre(240, 720, 1080, 1680, 2040));
-  EXPECT_EQ(form["lblName"].Layout().font.name, u"Arial");
-  EXPECT_FLOAT_EQ(form["lblName"].Layout().font.points, 15.75f);
-  EXPECT_TRUE(form["lblName"].Layout().font.bold);
+  EXPECT_EQ(form["lblName"].Layout().options.font.name, u"Arial");
+  EXPECT_FLOAT_EQ(form["lblName"].Layout().options.font.points, 15.75f);
+  EXPECT_TRUE(form["lblName"].Layout().options.font.bold);
 }
 
 struct CentringCase {
@@ -173,7 +173,7 @@ TEST_F(AboutTest, IsModelessThePollAndTheTrayGoOnWhileItIsOpen) {
   EXPECT_EQ(frmMain().InPopup, 0) << "the command returned at once";
   Copy(u"copied while the box is open");
   EXPECT_THAT(Texts(), ElementsAre(u"copied while the box is open"));
-  fake::TrayCallback(514);
+  fake::TrayCallback(kWmLButtonUp);
   EXPECT_EQ(fake::state().popups.back().menuCaption, u"Left") << "the tray opens menus";
   EXPECT_EQ(fake::WindowOf(form).focus, "cmdOK");
   ExpectCentredOnTheScreen(form);
@@ -181,7 +181,7 @@ TEST_F(AboutTest, IsModelessThePollAndTheTrayGoOnWhileItIsOpen) {
 
 TEST_F(AboutTest, ASecondAboutShowsTheSameBoxWithoutLoadingItAgain) {
   Form& form = OpenAbout();
-  uint32_t handle = form.hWnd();
+  WindowHandle handle = form.hWnd();
   form["lblVersion"].SetCaption(u"changed since loading");
   ChooseAbout();
   EXPECT_EQ(fake::OpenForm("frmAbout"), &form);

@@ -97,7 +97,7 @@ class HistoryMenu : public ProgramTest {
     for (int i = 1; i <= n; ++i) Copy(u"text " + FromUtf8(std::to_string(i)));
   }
   static std::vector<Text> ShownCaptions() {
-    fake::TrayCallback(514);
+    fake::TrayCallback(kWmLButtonUp);
     std::vector<Text> out;
     for (const MenuLine& line : fake::state().popups.back().lines) out.push_back(line.caption);
     return out;
@@ -173,7 +173,7 @@ TEST_F(HotkeyMenu, OpensAtTheCaretAndPastesTheChosenEntryIntoTheWindowInFront) {
   EXPECT_EQ(fake::state().popups[0].menuCaption, u"Left");
   EXPECT_EQ(fake::state().popups[0].at, std::optional<ScreenPoint>(ScreenPoint{300, 200}));
   ASSERT_EQ(fake::state().pastes.size(), 1u);
-  EXPECT_EQ(fake::state().pastes[0].window, 0x500u);
+  EXPECT_EQ(fake::state().pastes[0].window, WindowHandle{0x500});
   EXPECT_EQ(fake::state().pastes[0].clipboard, std::optional<Text>(u"text 2"));
   EXPECT_EQ(frmMain().InPopup, 0);
 }
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoPasteCase{"Escape", [] { Pick(nullptr); }, false},
         NoPasteCase{"WindowGone", [] { fake::state().frontGone = true; }, true},
         NoPasteCase{"WindowWithHigherRights", [] { fake::state().frontElevated = true; }, true},
-        NoPasteCase{"NoWindowInFront", [] { fake::state().front.window = 0; }, true},
+        NoPasteCase{"NoWindowInFront", [] { fake::state().front.window = WindowHandle{}; }, true},
         NoPasteCase{"ClipboardBusy", [] { fake::state().clipboard.busy = true; }, false}),
     [](const ::testing::TestParamInfo<NoPasteCase>& info) { return info.param.name; });
 
@@ -220,7 +220,7 @@ TEST_F(HotkeyMenu, TheTrayMenuNeverPastesEvenAfterAHotkeyMenu) {
   Pick(nullptr);
   fake::PressHotkey(kKey);
   Pick(u"text 1");
-  fake::TrayCallback(514);
+  fake::TrayCallback(kWmLButtonUp);
   EXPECT_EQ(fake::state().clipboard.text, std::optional<Text>(u"text 1")) << "restored";
   EXPECT_THAT(fake::state().pastes, ElementsAre());
 }
@@ -231,20 +231,20 @@ TEST_F(HotkeyMenu, OpensNoMenuWhileAnotherMenuIsOpen) {
   fake::state().onPopup = [&](const std::vector<MenuLine>&) -> std::optional<std::size_t> {
     if (fake::state().popups.size() == 1) {
       fake::PressHotkey(kKey);
-      fake::TrayCallback(514);
+      fake::TrayCallback(kWmLButtonUp);
       nested = fake::state().popups.size();
     }
     return std::nullopt;
   };
   fake::PressHotkey(kKey);
   EXPECT_EQ(nested, 1u) << "neither the hotkey nor the tray opens a second menu";
-  fake::TrayCallback(517);
+  fake::TrayCallback(kWmRButtonUp);
   fake::state().onPopup = [&](const std::vector<MenuLine>&) -> std::optional<std::size_t> {
     fake::PressHotkey(kKey);
     nested = fake::state().popups.size();
     return std::nullopt;
   };
-  fake::TrayCallback(517);
+  fake::TrayCallback(kWmRButtonUp);
   EXPECT_EQ(nested, 3u) << "the command menu guards as well";
   EXPECT_EQ(frmMain().InPopup, 0);
 }
@@ -278,13 +278,13 @@ class StoredHotkey : public ::testing::TestWithParam<StoredCase> {
 
 TEST_P(StoredHotkey, IsRegisteredWhenItCanBeAndSilentlyLeftOutOtherwise) {
   const StoredCase& c = GetParam();
-  if (c.stored) fake::state().settings[{u"Quorvel\\Settings", u"Hotkey"}] = c.stored;
+  if (c.stored) StoreSetting(u"Hotkey", c.stored);
   if (c.heldElsewhere) fake::state().hotkeysHeldElsewhere.push_back(*ParseHotkey(c.stored));
   StartUp();
   EXPECT_EQ(fake::state().registeredHotkey, c.registered);
   EXPECT_EQ(HistoryHotkey, c.registered);
   EXPECT_THAT(fake::state().msgBoxes, ::testing::IsEmpty());
-  EXPECT_EQ(fake::state().settings.count({u"Quorvel\\Settings", u"Hotkey"}), c.stored ? 1u : 0u)
+  EXPECT_EQ(StoredSetting(u"Hotkey").has_value(), c.stored != nullptr)
       << "nothing is written back";
   EXPECT_FALSE(NumberItems);
 }
@@ -304,7 +304,7 @@ TEST(StoredNumbering, OnlyAnExactYesNumbersTheMenu) {
                                    std::pair{u"yes", false}, std::pair{u"", false}}) {
     ResetProgramState();
     fake::Reset();
-    fake::state().settings[{u"Quorvel\\Settings", u"Number Items"}] = stored;
+    StoreSetting(u"Number Items", stored);
     StartUp();
     EXPECT_EQ(NumberItems, on) << ToUtf8(stored);
   }

@@ -36,26 +36,20 @@ class OptionsTest : public ProgramTest {
       }
       return std::nullopt;
     };
-    fake::TrayCallback(517);
+    fake::TrayCallback(kWmRButtonUp);
     fake::state().onPopup = nullptr;
     fake::state().whileModal = nullptr;
     ASSERT_EQ(fake::OpenForm("frmOptions"), nullptr) << "the command returns once it is closed";
     ASSERT_TRUE(fake::state().unhandledErrors.empty());
   }
 
-  static std::optional<Text> Setting(TextView key) {
-    auto it = fake::state().settings.find({u"Quorvel\\Settings", Text(key)});
-    if (it == fake::state().settings.end()) return std::nullopt;
-    return it->second;
-  }
-
   static std::optional<std::string> RunValue() {
-    const fake::StoredValue* v = fake::state().registry.Get(RunKeyPath, "Quorvel");
+    const fake::StoredValue* v = fake::state().registry.Get(kRunKeyPath, "Quorvel");
     if (v == nullptr) return std::nullopt;
     return v->data.substr(0, v->data.find('\0'));
   }
   static void SetRunValue(const std::string& text) {
-    fake::state().registry.Set(RunKeyPath, "Quorvel", kRegSz, text + '\0');
+    fake::state().registry.Set(kRunKeyPath, "Quorvel", kRegSz, text + '\0');
   }
 
   static void Fill(int n) {
@@ -118,8 +112,8 @@ TEST_P(OptionsMaximum, IsCheckedOnItsValueAndStoredExactlyAsTyped) {
   });
   if (c.maxItems) {
     EXPECT_THAT(fake::state().msgBoxes, ElementsAre());
-    EXPECT_EQ(Setting(u"Max Items"), Left(c.typed, 3));
-    EXPECT_EQ(Setting(u"Clear Clipboard"), Text(u"Yes"));
+    EXPECT_EQ(StoredSetting(u"Max Items"), Left(c.typed, 3));
+    EXPECT_EQ(StoredSetting(u"Clear Clipboard"), Text(u"Yes"));
     EXPECT_EQ(MaxItems, *c.maxItems);
     EXPECT_EQ(ReadStartupState(), StartupThisProgram);
   } else {
@@ -127,7 +121,7 @@ TEST_P(OptionsMaximum, IsCheckedOnItsValueAndStoredExactlyAsTyped) {
     EXPECT_EQ(fake::state().msgBoxes[0].prompt, kMaxItemsRangeMessage);
     EXPECT_EQ(fake::state().msgBoxes[0].style, kMbOk);
     EXPECT_EQ(fake::state().msgBoxes[0].title, u"Quorvel");
-    EXPECT_TRUE(fake::state().settings.empty());
+    EXPECT_TRUE(NoSettingsStored());
     EXPECT_EQ(RunValue(), std::nullopt);
     EXPECT_EQ(MaxItems, kDefaultMaxItems);
   }
@@ -180,8 +174,8 @@ TEST_P(OptionsApply, OkWritesBothSettingsTheMenuAndTheRunValueEveryTime) {
   });
   ASSERT_EQ(fake::state().msgBoxes.size(), c.answer ? 1u : 0u);
   EXPECT_EQ(RunValue(), c.runAfter);
-  EXPECT_EQ(Setting(u"Clear Clipboard"), Text(c.clearSetting));
-  EXPECT_EQ(Setting(u"Max Items"), Text(u"25"));
+  EXPECT_EQ(StoredSetting(u"Clear Clipboard"), Text(c.clearSetting));
+  EXPECT_EQ(StoredSetting(u"Max Items"), Text(u"25"));
   bool shown = Text(c.clearSetting) == u"Yes";
   EXPECT_EQ(frmMain().mnuClear.Visible(), shown);
   EXPECT_EQ(frmMain().mnuSepClear.Visible(), shown);
@@ -240,7 +234,7 @@ TEST_P(OptionsDiscard, ClosingWithoutOkChangesNothing) {
     fake::Type(form, "txtItems", u"2");
     GetParam().close(form);
   });
-  EXPECT_TRUE(fake::state().settings.empty());
+  EXPECT_TRUE(NoSettingsStored());
   EXPECT_EQ(RunValue(), kOther);
   EXPECT_EQ(MaxItems, kDefaultMaxItems);
   EXPECT_EQ(ItemCount, 5);
@@ -278,19 +272,19 @@ TEST_F(OptionsTest, ThePollGoesOnWhileTheDialogIsOpenAndTheTrayOpensNoMenu) {
     Copy(u"fourth");
     EXPECT_EQ(ItemCount, 4);
     std::size_t popups = fake::state().popups.size();
-    fake::TrayCallback(514);
+    fake::TrayCallback(kWmLButtonUp);
     EXPECT_EQ(fake::state().popups.size(), popups) << "no menu while the dialog is open";
     fake::Type(form, "txtItems", u"3");
     fake::PressEnter(form);
   });
   EXPECT_EQ(ItemCount, 3) << "the new maximum applies to the history of that moment";
   EXPECT_EQ(frmMain().InPopup, 0);
-  fake::TrayCallback(514);
+  fake::TrayCallback(kWmLButtonUp);
   EXPECT_EQ(fake::state().popups.back().menuCaption, u"Left") << "menus open again";
 }
 
 TEST_F(OptionsTest, AStoreThatCannotBeWrittenKeepsTheChangesForThisRunAndSaysSo) {
-  fake::state().settingsReadOnly = true;
+  fake::state().registry.openFails[SettingsKey()] = kErrorAccessDenied;
   fake::state().msgBoxAnswers = {MsgBoxResult::kOk};
   Fill(4);
   ChooseOptions([](Form& form) {
@@ -304,7 +298,7 @@ TEST_F(OptionsTest, AStoreThatCannotBeWrittenKeepsTheChangesForThisRunAndSaysSo)
   EXPECT_EQ(fake::state().msgBoxes[0].prompt, kSettingsNotSavedMessage);
   EXPECT_EQ(fake::state().msgBoxes[0].style, kMbOk + kMbIconExclamation);
   EXPECT_TRUE(fake::HostWindowExists()) << "the program goes on";
-  EXPECT_TRUE(fake::state().settings.empty());
+  EXPECT_TRUE(NoSettingsStored());
   EXPECT_FALSE(frmMain().mnuClear.Visible());
   EXPECT_FALSE(frmMain().mnuSepClear.Visible());
   EXPECT_EQ(MaxItems, 2);
@@ -318,8 +312,8 @@ TEST_F(OptionsTest, OkSavesTheNumberingAndTheHotkeyBetweenClearClipboardAndMaxIt
     fake::Type(form, "hkyHistory", u"Ctrl+Alt+V");
     fake::PressEnter(form);
   });
-  EXPECT_EQ(Setting(u"Number Items"), Text(u"Yes"));
-  EXPECT_EQ(Setting(u"Hotkey"), Text(u"Ctrl+Alt+V"));
+  EXPECT_EQ(StoredSetting(u"Number Items"), Text(u"Yes"));
+  EXPECT_EQ(StoredSetting(u"Hotkey"), Text(u"Ctrl+Alt+V"));
   EXPECT_TRUE(NumberItems);
   const Hotkey ctrlAltV{kHotkeyCtrl | kHotkeyAlt, 'V'};
   EXPECT_EQ(fake::state().registeredHotkey, ctrlAltV);
@@ -338,8 +332,8 @@ TEST_F(OptionsTest, OkSavesTheNumberingAndTheHotkeyBetweenClearClipboardAndMaxIt
     fake::Type(form, "hkyHistory", u"");
     fake::PressEnter(form);
   });
-  EXPECT_EQ(Setting(u"Number Items"), Text(u"No"));
-  EXPECT_EQ(Setting(u"Hotkey"), Text(u""));
+  EXPECT_EQ(StoredSetting(u"Number Items"), Text(u"No"));
+  EXPECT_EQ(StoredSetting(u"Hotkey"), Text(u""));
   EXPECT_FALSE(NumberItems);
   EXPECT_EQ(fake::state().registeredHotkey, std::nullopt);
   EXPECT_EQ(HistoryHotkey, std::nullopt);
@@ -374,7 +368,7 @@ TEST_P(OptionsRefusedHotkey, SaysWhyBeforeAnythingIsSavedAndKeepsTheOldOne) {
   EXPECT_EQ(fake::state().msgBoxes[0].prompt, Text(c.message));
   EXPECT_EQ(fake::state().msgBoxes[0].style, kMbOk);
   EXPECT_EQ(fake::state().msgBoxes[0].title, u"Quorvel");
-  EXPECT_TRUE(fake::state().settings.empty());
+  EXPECT_TRUE(NoSettingsStored());
   EXPECT_EQ(RunValue(), std::nullopt);
   EXPECT_FALSE(NumberItems);
   EXPECT_EQ(fake::state().registeredHotkey, old);

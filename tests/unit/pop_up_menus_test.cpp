@@ -35,57 +35,57 @@ TEST_P(TrayDispatch, OnlyButtonReleasesOpenAMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TrayDispatch,
-    ::testing::Values(DispatchCase{"Move", 512, ""}, DispatchCase{"LeftDown", 513, ""},
-                      DispatchCase{"LeftUp", 514, "Left"}, DispatchCase{"LeftDouble", 515, ""},
-                      DispatchCase{"RightDown", 516, ""}, DispatchCase{"RightUp", 517, "Right"},
-                      DispatchCase{"RightDouble", 518, ""}),
+    ::testing::Values(DispatchCase{"Move", kWmMouseMove, ""}, DispatchCase{"LeftDown", kWmLButtonDown, ""},
+                      DispatchCase{"LeftUp", kWmLButtonUp, "Left"}, DispatchCase{"LeftDouble", kWmLButtonDblClk, ""},
+                      DispatchCase{"RightDown", kWmRButtonDown, ""}, DispatchCase{"RightUp", kWmRButtonUp, "Right"},
+                      DispatchCase{"RightDouble", kWmRButtonDblClk, ""}),
     [](const ::testing::TestParamInfo<DispatchCase>& info) { return info.param.name; });
 
 class PopUpMenus : public ProgramTest {};
 
 TEST_F(PopUpMenus, TheMessageNumberIsDecodedAtAnyScreenDensity) {
   fake::state().twipsPerPixelX = 1440.0f / 144;  // 144 pixels per inch
-  fake::TrayCallback(514);
-  EXPECT_EQ(frmMain().TrayMessage, 514);
+  fake::TrayCallback(kWmLButtonUp);
+  EXPECT_EQ(frmMain().TrayMessage, kWmLButtonUp);
   EXPECT_EQ(fake::state().popups.size(), 1u);
 }
 
 TEST_F(PopUpMenus, ACallbackWhileAMenuIsOpenOnlyUpdatesTrayMessage) {
   int seenInPopup = 0;
   fake::state().onPopup = [&](const std::vector<MenuLine>&) -> std::optional<std::size_t> {
-    fake::TrayCallback(517);  // the nested loop delivers another click
+    fake::TrayCallback(kWmRButtonUp);  // the nested loop delivers another click
     seenInPopup = frmMain().InPopup;
-    EXPECT_EQ(frmMain().TrayMessage, 517);
+    EXPECT_EQ(frmMain().TrayMessage, kWmRButtonUp);
     return std::nullopt;
   };
-  fake::TrayCallback(514);
+  fake::TrayCallback(kWmLButtonUp);
   EXPECT_EQ(fake::state().popups.size(), 1u) << "no second menu";
   EXPECT_EQ(seenInPopup, -1);
   EXPECT_EQ(frmMain().InPopup, 0);
   fake::state().onPopup = nullptr;
-  fake::TrayCallback(517);
+  fake::TrayCallback(kWmRButtonUp);
   EXPECT_EQ(fake::state().popups.size(), 2u) << "menus open again once it closed";
 }
 
 TEST_F(PopUpMenus, TheCommandMenuStandsInOrderAndHidesClearClipboardWithItsSeparator) {
-  fake::TrayCallback(517);
+  fake::TrayCallback(kWmRButtonUp);
   EXPECT_THAT(Captions(fake::state().popups.back().lines),
               ElementsAre("&Clear Clipboard", "-", "&About...", "&Options...", "E&xit"));
   frmMain().mnuClear.SetVisible(false);
   frmMain().mnuSepClear.SetVisible(false);
-  fake::TrayCallback(517);
+  fake::TrayCallback(kWmRButtonUp);
   EXPECT_THAT(Captions(fake::state().popups.back().lines),
               ElementsAre("&About...", "&Options...", "E&xit"));
 }
 
 TEST_F(PopUpMenus, TheHistoryMenuShowsThePlaceholderUntilTheFirstEntry) {
-  fake::TrayCallback(514);
+  fake::TrayCallback(kWmLButtonUp);
   ASSERT_EQ(fake::state().popups.back().lines.size(), 1u);
   EXPECT_EQ(fake::state().popups.back().lines[0].caption, u"No items");
   EXPECT_FALSE(fake::state().popups.back().lines[0].enabled);
   Copy(u"a & b");
   Copy(u"c");
-  fake::TrayCallback(514);
+  fake::TrayCallback(kWmLButtonUp);
   EXPECT_THAT(Captions(fake::state().popups.back().lines), ElementsAre("a && b", "c"));
   EXPECT_TRUE(fake::state().popups.back().lines[1].checked);
 }
@@ -94,7 +94,7 @@ TEST_F(PopUpMenus, ClearClipboardEmptiesTheClipboardAndKeepsTheHistory) {
   Copy(u"a");
   Copy(u"b");
   fake::state().onPopup = [](const std::vector<MenuLine>&) { return std::size_t{0}; };
-  fake::TrayCallback(517);
+  fake::TrayCallback(kWmRButtonUp);
   EXPECT_FALSE(fake::state().clipboard.text.has_value());
   fake::TickTimer();
   EXPECT_THAT(Entries(), ElementsAre(Shown{u"a", u"a", false}, Shown{u"b", u"b", false}));

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "history/history_list.h"
 #include "platform/fake/fake.h"
+#include "platform/registry.h"
+#include "platform/settings.h"
 #include "shell/frm_main.h"
+#include "shell/start_up.h"
 #include "shell/tray_icon.h"
 
 namespace quorvel::testing {
@@ -24,6 +28,18 @@ struct Shown {
 
 inline std::ostream& operator<<(std::ostream& os, const Shown& s) {
   return os << "{" << ToUtf8(s.caption) << " | " << ToUtf8(s.tag) << (s.checked ? " | v}" : "}");
+}
+
+// The program's settings where the store keeps them: REG_SZ values in the fake registry.
+inline std::string SettingsKey() { return fake::SettingsKeyPath(kSettingsApp, kSettingsSection); }
+inline bool NoSettingsStored() { return fake::state().registry.keys.count(SettingsKey()) == 0; }
+// A setting as another run of the program left it.
+inline void StoreSetting(TextView key, TextView value) {
+  fake::state().registry.Set(SettingsKey(), ToAnsi(key), kRegSz, ToAnsi(value) + '\0');
+}
+inline std::optional<Text> StoredSetting(TextView key) {
+  if (fake::state().registry.Get(SettingsKey(), ToAnsi(key)) == nullptr) return std::nullopt;
+  return GetSetting(kSettingsApp, kSettingsSection, key, u"");
 }
 
 class ProgramTest : public ::testing::Test {

@@ -52,11 +52,11 @@ class RunKeyTest : public ::testing::Test {
   void TearDown() override { EXPECT_TRUE(Reg().open.empty()); }
 
   static std::optional<fake::StoredValue> Run() {
-    const fake::StoredValue* v = Reg().Get(RunKeyPath, "Quorvel");
+    const fake::StoredValue* v = Reg().Get(kRunKeyPath, "Quorvel");
     return v ? std::optional<fake::StoredValue>(*v) : std::nullopt;
   }
   static void SetRun(const fake::StoredValue& v) {
-    Reg().Set(RunKeyPath, "Quorvel", v.type, v.data);
+    Reg().Set(kRunKeyPath, "Quorvel", v.type, v.data);
   }
 };
 
@@ -124,14 +124,14 @@ TEST_F(RunKeyTest, RegisterWritesTheQuotedLongFormOverAnyValue) {
 }
 
 TEST_F(RunKeyTest, UnregisterDeletesOnlyOurValue) {
-  Reg().Set(RunKeyPath, "Other", kRegSz, kOther + '\0');
+  Reg().Set(kRunKeyPath, "Other", kRegSz, kOther + '\0');
   RegisterStartup();
   UnregisterStartup();
   EXPECT_EQ(Run(), std::nullopt);
   EXPECT_EQ(ReadStartupState(), StartupNone);
   UnregisterStartup();  // again, with nothing to delete
   EXPECT_EQ(Run(), std::nullopt);
-  EXPECT_NE(Reg().Get(RunKeyPath, "Other"), nullptr);
+  EXPECT_NE(Reg().Get(kRunKeyPath, "Other"), nullptr);
 }
 
 // The program's own file cannot be named: nothing is written, no error, and no value matches.
@@ -191,14 +191,14 @@ TEST_P(RegistryFailureTest, ChangesNothingAndReportsNothing) {
   EXPECT_NO_THROW(RegisterStartup());
   EXPECT_NO_THROW(UnregisterStartup());
   EXPECT_EQ(Run(), before);
-  EXPECT_EQ(Reg().keys.count(RunKeyPath), before ? 1u : 0u);
+  EXPECT_EQ(Reg().keys.count(kRunKeyPath), before ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegistryFailureTest,
-    ::testing::Values(RegistryFailureCase{"NoRunKey", [] { Reg().keys.erase(RunKeyPath); }},
+    ::testing::Values(RegistryFailureCase{"NoRunKey", [] { Reg().keys.erase(kRunKeyPath); }},
                       RegistryFailureCase{"KeyCannotBeOpened",
-                                          [] { Reg().openFails[RunKeyPath] = kErrorAccessDenied; }},
+                                          [] { Reg().openFails[kRunKeyPath] = kErrorAccessDenied; }},
                       RegistryFailureCase{"WriteAndDeleteFail",
                                           [] {
                                             Reg().setFails = kErrorAccessDenied;
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RunKeyTest, AnUnreadableRunKeyReadsAsNone) {
   SetRun(Sz(kLong));
-  Reg().openFails[RunKeyPath] = kErrorAccessDenied;
+  Reg().openFails[kRunKeyPath] = kErrorAccessDenied;
   EXPECT_EQ(ReadStartupState(), StartupNone);
 }
 

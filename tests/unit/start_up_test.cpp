@@ -6,7 +6,7 @@
 #include "platform/errors.h"
 #include "platform/message_box.h"
 #include "shell/start_up.h"
-#include "shell/value_of_text.h"
+#include "platform/value_of_text.h"
 #include "unit/program_fixture.h"
 
 namespace quorvel::testing {
@@ -71,7 +71,7 @@ class StartUpTest : public ::testing::Test {
   void TearDown() override { ResetProgramState(); }
 
   static void Store(const char16_t* key, const char16_t* value) {
-    fake::state().settings[{u"Quorvel\\Settings", key}] = value;
+    StoreSetting(key, value);
   }
   static bool ClearShown() {
     return frmMain().mnuClear.Visible() && frmMain().mnuSepClear.Visible();
@@ -84,7 +84,7 @@ TEST_F(StartUpTest, FirstRunTakesTheDefaultsAndAddsTheIcon) {
   EXPECT_TRUE(ClearShown());
   ASSERT_EQ(fake::state().trayCalls.size(), 1u);
   EXPECT_EQ(fake::state().trayCalls[0].message, kNimAdd);
-  EXPECT_TRUE(fake::state().settings.empty()) << "start-up writes nothing";
+  EXPECT_TRUE(NoSettingsStored()) << "start-up writes nothing";
 }
 
 TEST_F(StartUpTest, ReadsTheStoredMaximumAndWritesNothingBackForABrokenOne) {
@@ -95,7 +95,7 @@ TEST_F(StartUpTest, ReadsTheStoredMaximumAndWritesNothingBackForABrokenOne) {
   Store(u"Max Items", u"40000");
   StartUp();
   EXPECT_EQ(MaxItems, 25);
-  EXPECT_EQ((fake::state().settings[{u"Quorvel\\Settings", u"Max Items"}]), u"40000");
+  EXPECT_EQ(StoredSetting(u"Max Items"), Text(u"40000"));
 }
 
 TEST_F(StartUpTest, OnlyAnExactNoHidesClearClipboard) {
@@ -147,7 +147,7 @@ TEST_P(ShutDownRoads, RemoveTheIconOnceAndEndTheProcess) {
         fake::state().onPopup = [](const std::vector<MenuLine>& lines) {
           return std::optional<std::size_t>(lines.size() - 1);  // "E&xit"
         };
-        fake::TrayCallback(517);
+        fake::TrayCallback(kWmRButtonUp);
         break;
       }
       case 1: fake::CloseRequest(kUnloadAppWindows); break;

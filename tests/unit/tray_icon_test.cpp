@@ -31,8 +31,8 @@ std::string Expected(uint32_t hwnd, uint32_t icon, const Text& tip) {
 class TrayIcon : public ProgramTest {};
 
 TEST_F(TrayIcon, TheRecordIsLaidOutByteForByteThroughAddTipChangesAndRemove) {
-  const uint32_t hwnd = frmMain().window.PicHookHandle();
-  const uint32_t icon = frmMain().window.IconHandle();
+  const uint32_t hwnd = frmMain().window.PicHookHandle().value;
+  const uint32_t icon = frmMain().window.IconHandle().value;
   const auto& calls = fake::state().trayCalls;
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].message, kNimAdd);

@@ -23,7 +23,7 @@ class AboutBox : public ::testing::Test {
   static HWND Open() {
     mnuAbout_Click();
     PumpOnce();
-    return AsHwnd(frmAbout().hWnd());
+    return win32::ToHwnd(frmAbout().hWnd());
   }
 
   static void ExpectCentred(HWND dialog) {

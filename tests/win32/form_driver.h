@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win32/forms_win32.h"
+#include "platform/win32/handles.h"
 
 namespace quorvel::testing {
 
@@ -36,10 +37,6 @@ inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
 
 inline void PumpFor(int ms) {
   PumpUntil([] { return false; }, ms);
-}
-
-inline HWND AsHwnd(uint32_t handle) {
-  return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
 }
 
 inline std::wstring WindowText(HWND hwnd) {

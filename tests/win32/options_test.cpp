@@ -71,7 +71,7 @@ class OptionsDialog : public ::testing::Test {
     WriteText(kSettingsKey, L"Clear Clipboard", clear_);
   }
 
-  static HWND Dialog() { return AsHwnd(frmOptions().hWnd()); }
+  static HWND Dialog() { return win32::ToHwnd(frmOptions().hWnd()); }
 
   std::optional<std::wstring> run_ = ReadText(kRunKey, L"Quorvel");
   std::optional<std::wstring> maxItems_ = ReadText(kSettingsKey, L"Max Items");

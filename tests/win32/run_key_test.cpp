@@ -164,10 +164,8 @@ TEST_F(RunKeyWine, ClassifiesEachFormOfAValue) {
 }
 
 TEST(OwnExePathWine, NamesTheRunningProgramsFile) {
-  wchar_t module[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
-  ASSERT_GT(n, 0u);
-  Text running(reinterpret_cast<const char16_t*>(module), n);
+  Text running = win32::ModulePath();
+  ASSERT_FALSE(running.empty());
   EXPECT_EQ(UpperTrim(ShortPathOf(OwnExePath())), UpperTrim(ShortPathOf(running)));
 }
 

@@ -51,7 +51,7 @@ struct PopupRecord {
 };
 
 struct PasteRecord {
-  uint32_t window;
+  WindowHandle window;
   std::optional<Text> clipboard;  // what Ctrl+V found there
 };
 
@@ -62,7 +62,7 @@ struct MsgBoxRecord {
 };
 
 struct SentMessage {
-  uint32_t hWnd;
+  WindowHandle hWnd;
   uint32_t message;
   uint32_t wParam;
   int32_t lParam;
@@ -84,16 +84,13 @@ struct State {
   // runs while the box is open (events that arrive meanwhile).
   std::vector<MsgBoxResult> msgBoxAnswers;
   std::function<void()> whileMsgBoxOpen;
-  // The settings store: {"Application\\Section", key} to text.
-  std::map<std::pair<Text, Text>, Text> settings;
-  bool settingsReadOnly = false;
   std::vector<std::pair<int, std::string>> unhandledErrors;
   float twipsPerPixelX = 15;
   bool otherInstanceRunning = false;
   HostWindow::Impl* hostWindow = nullptr;
   uint32_t nextHandle = 0x100;
   std::vector<std::string> events;  // a log of what happened in order, where order matters
-  Registry registry;
+  Registry registry;  // the settings store's values too
   FileSystem files;  // with the program's own file in it
   // Forms: runs inside each modal Show, while the form is open, and must close it. The window
   // calls the program makes, and the version resource it reads.
@@ -106,12 +103,16 @@ struct State {
   // pastes reached it; a window that is gone or runs with higher rights takes no paste.
   std::vector<Hotkey> hotkeysHeldElsewhere;
   std::optional<Hotkey> registeredHotkey;
-  keyboard::TypingTarget front{0x500, ScreenPoint{300, 200}};
+  keyboard::TypingTarget front{WindowHandle{0x500}, ScreenPoint{300, 200}};
   bool frontGone = false, frontElevated = false;
   std::vector<PasteRecord> pastes;
 };
 
 State& state();
+
+// The registry key of a settings section, where the store keeps its REG_SZ values. A failure
+// injected for that path (Registry::openFails) makes the section unreadable and unwritable.
+std::string SettingsKeyPath(TextView application, TextView section);
 // A clean world: empty clipboard, no calls recorded, no host window.
 void Reset();
 
@@ -136,6 +137,9 @@ void Click(Form& form, std::string_view control);  // a check box toggles first
 // Replaces the text box's text as typing would, cut to the box's limit; in a hot-key box, the
 // text of the combination pressed.
 void Type(Form& form, std::string_view control, TextView text);
+// The focus moves to a control as the Tab key would take it there.
+void Focus(Form& form, std::string_view control);
+// Presses the focused button; with the focus elsewhere, the default button.
 void PressEnter(Form& form);
 void PressEscape(Form& form);
 void CloseButton(Form& form);
@@ -143,7 +147,7 @@ void CloseButton(Form& form);
 void MouseMove(Form& form, std::string_view control, int16_t button);
 
 struct FakeWindow {
-  uint32_t handle;
+  WindowHandle handle;
   int timesShown = 0;    // made visible after loading
   int timesFronted = 0;  // shown again while visible
   std::string focus;     // the control that has the keyboard focus

@@ -2,7 +2,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/app_location.h"
 #include "platform/errors.h"
 #include "platform/fake/fake.h"
 #include "platform/file_system.h"
@@ -210,10 +209,5 @@ Text FindEntryName(TextView path, int32_t attributeMask) {
   int32_t special = e.attributes & (kAttrHidden | kAttrSystem | kAttrDirectory);
   return (special & ~attributeMask) == 0 ? e.name : Text();
 }
-
-namespace app {
-Text Folder() { return fake::state().files.appFolder; }
-Text ExeName() { return fake::state().files.exeName; }
-}  // namespace app
 
 }  // namespace quorvel

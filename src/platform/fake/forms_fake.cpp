@@ -9,7 +9,6 @@
 #include "platform/app.h"
 #include "platform/fake/fake.h"
 #include "platform/form_window.h"
-#include "platform/window_messages.h"
 
 namespace quorvel {
 
@@ -40,7 +39,7 @@ class FakeFormWindow : public FormWindow {
  public:
   explicit FakeFormWindow(Form& form) : form_(form) {
     // The form's handle, then one for each control.
-    window_.handle = fake::state().nextHandle;
+    window_.handle = WindowHandle{fake::state().nextHandle};
     fake::state().nextHandle += 1 + static_cast<uint32_t>(form.Controls().size());
     bool titleBar = form.Layout().controlBox || !form.Layout().caption.empty();
     window_.width = form.Layout().scaleWidth + 2 * kBorderTwips;
@@ -70,7 +69,7 @@ class FakeFormWindow : public FormWindow {
   void Changed(const Control&, ControlChange) override {}
 
   void MeasureCaption(const Control& c, double* width, double* height) const override {
-    float points = c.Layout().font.points > 0 ? c.Layout().font.points : kDialogFontPoints;
+    float points = c.Layout().options.font.points > 0 ? c.Layout().options.font.points : kDialogFontPoints;
     // 8-point text: 6 by 13 pixels a character.
     *width = static_cast<double>(ShownLength(c.Caption())) * points * 11.25;
     *height = points * 24.375;
@@ -82,11 +81,11 @@ class FakeFormWindow : public FormWindow {
   double Top() const override { return window_.top; }
   double Width() const override { return window_.width; }
   double Height() const override { return window_.height; }
-  uint32_t Handle() const override { return window_.handle; }
-  uint32_t ControlHandle(const Control& control) const override {
+  WindowHandle Handle() const override { return window_.handle; }
+  WindowHandle ControlHandle(const Control& control) const override {
     const auto& all = form_.Controls();
     for (std::size_t i = 0; i < all.size(); ++i) {
-      if (all[i].get() == &control) return window_.handle + 1 + static_cast<uint32_t>(i);
+      if (all[i].get() == &control) return WindowHandle{window_.handle.value + 1 + static_cast<uint32_t>(i)};
     }
     throw std::logic_error("a control of another form");
   }
@@ -162,13 +161,25 @@ void Type(Form& form, std::string_view name, TextView text) {
   }
   if (!form.TakesInput(c)) return;
   Fake(form).window_.focus = c.Name();
-  int32_t limit = c.Layout().maxLength;
+  int32_t limit = c.Layout().options.maxLength;
   c.UserSetText(limit > 0 ? Left(text, static_cast<std::size_t>(limit)) : Text(text));
+}
+
+void Focus(Form& form, std::string_view name) {
+  Control& c = ShownControl(form, name);
+  if (!TakesFocus(form, c)) throw std::logic_error(c.Name() + " takes no focus");
+  Fake(form).window_.focus = c.Name();
 }
 
 void PressEnter(Form& form) {
   if (!form.Visible()) throw std::logic_error("the form " + form.Name() + " is not shown");
+  // A button that has the focus stands in for the default button while it has it.
   Control* target = form.DefaultButton();
+  for (auto& c : form.Controls()) {
+    if (c->Name() == Fake(form).window_.focus && c->Kind() == ControlKind::kCommandButton) {
+      target = c.get();
+    }
+  }
   if (target == nullptr) return;
   app::DispatchEvent([&form, target] { form.RaiseClick(*target); });
 }
@@ -193,24 +204,5 @@ void MouseMove(Form& form, std::string_view name, int16_t button) {
 }
 
 }  // namespace fake
-
-// ---- the window calls
-int32_t ReleaseCapture() {
-  ++fake::state().releaseCaptures;
-  fake::state().events.push_back("ReleaseCapture");
-  return 1;
-}
-
-int32_t SendMessageA(uint32_t hWnd, uint32_t message, uint32_t wParam, int32_t lParam) {
-  fake::state().sentMessages.push_back(fake::SentMessage{hWnd, message, wParam, lParam});
-  fake::state().events.push_back("SendMessageA " + std::to_string(message));
-  return 0;
-}
-
-namespace app {
-int32_t Major() { return fake::state().versionMajor; }
-int32_t Minor() { return fake::state().versionMinor; }
-int32_t Revision() { return fake::state().versionRevision; }
-}  // namespace app
 
 }  // namespace quorvel

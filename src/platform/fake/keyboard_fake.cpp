@@ -7,7 +7,7 @@ TypingTarget FrontWindow() { return fake::state().front; }
 
 bool PasteInto(const TypingTarget& target) {
   fake::State& s = fake::state();
-  if (target.window == 0 || s.frontGone || s.frontElevated) return false;
+  if (!target.window || s.frontGone || s.frontElevated) return false;
   s.pastes.push_back(fake::PasteRecord{target.window, s.clipboard.text});
   s.events.push_back("paste");
   return true;

@@ -22,7 +22,7 @@ std::ostream& operator<<(std::ostream& os, const StoredValue& v) {
   return os;
 }
 
-Registry::Registry() { keys["Software\\Microsoft\\Windows\\CurrentVersion\\Run"]; }
+Registry::Registry() { keys[kRunKeyPath]; }
 
 void Registry::Set(const std::string& keyPath, const std::string& name, uint32_t type,
                    std::string data) {

@@ -14,8 +14,9 @@ std::optional<std::pair<Text, Text>>& Override() {
   static std::optional<std::pair<Text, Text>> location;
   return location;
 }
+}  // namespace
 
-// The full path of the program's file, in the form it was started with.
+namespace win32 {
 Text ModulePath() {
   Text path(MAX_PATH, u'\0');
   while (true) {
@@ -28,9 +29,7 @@ Text ModulePath() {
     path.resize(path.size() * 2);
   }
 }
-}  // namespace
 
-namespace win32 {
 void SetAppLocationForTest(Text folder, Text exeName) {
   if (folder.empty()) {
     Override().reset();
@@ -43,7 +42,7 @@ void SetAppLocationForTest(Text folder, Text exeName) {
 namespace app {
 Text Folder() {
   if (Override()) return Override()->first;
-  Text path = ModulePath();
+  Text path = win32::ModulePath();
   Text folder = path.substr(0, path.rfind(u'\\'));
   if (folder.size() == 2 && folder[1] == u':') folder += u'\\';  // a drive's root keeps its "\"
   return folder;
@@ -51,7 +50,7 @@ Text Folder() {
 
 Text ExeName() {
   if (Override()) return Override()->second;
-  Text path = ModulePath();
+  Text path = win32::ModulePath();
   Text name = path.substr(path.rfind(u'\\') + 1);
   return name.substr(0, name.rfind(u'.'));
 }

@@ -13,8 +13,6 @@ struct FindTraits {
 };
 using OwnedFind = win32::Owned<HANDLE, FindTraits>;
 
-constexpr int kErrPathFileAccess = 75;
-
 // An empty floppy or card-reader drive must fail the call, not stop the program with the
 // system's "insert a disk" box.
 class NoCriticalErrorBox {

@@ -7,7 +7,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
@@ -16,25 +15,14 @@
 #include "platform/form_window.h"
 #include "platform/hotkey.h"
 #include "platform/win32/forms_win32.h"
+#include "platform/win32/fonts_win32.h"
 #include "platform/win32/handles.h"
-#include "platform/window_messages.h"
+#include "platform/win32/twips_win32.h"
 
 namespace quorvel {
 
 namespace {
 constexpr UINT kFirstControlId = 100;
-
-float TwipsPerPixelY() {
-  HDC screen = GetDC(nullptr);
-  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? 1440.0f / static_cast<float>(dpi) : 15.0f;
-}
-
-int PixelsX(double twips) { return static_cast<int>(std::lround(twips / app::TwipsPerPixelX())); }
-int PixelsY(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelY())); }
-
-HWND Hwnd(uint32_t handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
 
 void InitControlsOnce() {
   // Loads comctl32 6 (the manifest picks the version) and with it the themed control classes.
@@ -51,33 +39,6 @@ HWND HiddenOwner() {
   static win32::OwnedWindow owner(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr,
                                                   nullptr, win32::Instance(), nullptr));
   return owner.get();
-}
-
-win32::OwnedGdiObject CreateFontFor(const FontLayout& layout) {
-  // The system's dialog font is the one message boxes use; it already carries the DPI.
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof(metrics);
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-  LOGFONTW font = metrics.lfMessageFont;
-  if (!layout.name.empty()) {
-    std::size_t n = std::min<std::size_t>(layout.name.size(), LF_FACESIZE - 1);
-    std::copy_n(layout.name.data(), n, font.lfFaceName);
-    font.lfFaceName[n] = L'\0';
-    font.lfCharSet = DEFAULT_CHARSET;
-  }
-  if (layout.points > 0) {
-    font.lfHeight =
-        -static_cast<LONG>(std::lround(layout.points * 1440.0f / TwipsPerPixelY() / 72.0f));
-    font.lfWidth = 0;
-  }
-  if (layout.bold) font.lfWeight = FW_BOLD;
-  return win32::OwnedGdiObject(CreateFontIndirectW(&font));
-}
-
-int16_t ButtonsOf(WPARAM wp) {
-  return static_cast<int16_t>(((wp & MK_LBUTTON) ? kLeftButton : 0) |
-                              ((wp & MK_RBUTTON) ? kRightButton : 0) |
-                              ((wp & MK_MBUTTON) ? kMiddleButton : 0));
 }
 
 int16_t ShiftOf(WPARAM wp) {
@@ -107,9 +68,9 @@ Text HotKeyBoxText(HWND box) {
   BYTE flags = HIBYTE(LOWORD(value));
   Hotkey hotkey;
   hotkey.key = LOBYTE(LOWORD(value));
-  hotkey.modifiers = ((flags & HOTKEYF_CONTROL) ? kHotkeyCtrl : 0) |
-                     ((flags & HOTKEYF_ALT) ? kHotkeyAlt : 0) |
-                     ((flags & HOTKEYF_SHIFT) ? kHotkeyShift : 0);
+  hotkey.modifiers = ((flags & HOTKEYF_CONTROL) ? uint32_t{kHotkeyCtrl} : 0u) |
+                     ((flags & HOTKEYF_ALT) ? uint32_t{kHotkeyAlt} : 0u) |
+                     ((flags & HOTKEYF_SHIFT) ? uint32_t{kHotkeyShift} : 0u);
   return hotkey.key == 0 ? Text() : HotkeyText(hotkey);
 }
 
@@ -133,13 +94,13 @@ class Win32FormWindow : public FormWindow {
     HWND dialog = dialog_.get();
     SetWindowTextW(dialog, win32::Wide(layout.caption));
 
-    RECT frame = {0, 0, PixelsX(layout.scaleWidth), PixelsY(layout.scaleHeight)};
+    RECT frame = {0, 0, win32::PixelsX(layout.scaleWidth), win32::PixelsY(layout.scaleHeight)};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(dialog, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongW(dialog, GWL_EXSTYLE)));
     SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    dialogFont_ = FittingDialogFont();
+    dialogFont_ = win32::FittingDialogFont(form_, dialog);
     SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_.get()), FALSE);
     CreateControls();
   }
@@ -198,7 +159,7 @@ class Win32FormWindow : public FormWindow {
       case ControlChange::kEnabled:
         for (std::size_t k = 0; k < controls_.size(); ++k) {
           const Control& c = *form_.Controls()[k];
-          if (k == i || c.Layout().container == control.Name()) {
+          if (k == i || c.Layout().options.container == control.Name()) {
             EnableWindow(controls_[k], form_.TakesInput(c));
           }
         }
@@ -206,7 +167,7 @@ class Win32FormWindow : public FormWindow {
       case ControlChange::kPlace:
         for (std::size_t k = 0; k < controls_.size(); ++k) {
           const Control& c = *form_.Controls()[k];
-          if (k == i || c.Layout().container == control.Name()) Place(k);
+          if (k == i || c.Layout().options.container == control.Name()) Place(k);
         }
         break;
     }
@@ -218,8 +179,8 @@ class Win32FormWindow : public FormWindow {
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
     RECT r = {0, 0, 0, 0};
     UINT format = DT_CALCRECT | DT_NOCLIP;
-    if (control.Layout().flags & kWordWrap) {
-      r.right = PixelsX(control.Width());
+    if (control.Layout().options.flags & kWordWrap) {
+      r.right = win32::PixelsX(control.Width());
       format |= DT_WORDBREAK;
     } else {
       format |= DT_SINGLELINE;
@@ -228,40 +189,38 @@ class Win32FormWindow : public FormWindow {
     DrawTextW(dc, win32::Wide(caption), static_cast<int>(caption.size()), &r, format);
     // A label draws its caption a pixel or two wider than DrawText measures it under Wine, and
     // would cut off its last character, often a colon.
-    if (!(control.Layout().flags & kWordWrap)) r.right += 2;
+    if (!(control.Layout().options.flags & kWordWrap)) r.right += 2;
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
-    *width = (control.Layout().flags & kWordWrap)
+    *width = (control.Layout().options.flags & kWordWrap)
                  ? control.Width()
-                 : static_cast<double>(r.right - r.left) * app::TwipsPerPixelX();
-    *height = static_cast<double>(r.bottom - r.top) * TwipsPerPixelY();
+                 : win32::TwipsX(r.right - r.left);
+    *height = win32::TwipsY(r.bottom - r.top);
   }
 
   double ScaleWidth() const override {
     RECT r;
     GetClientRect(dialog_.get(), &r);
-    return static_cast<double>(r.right - r.left) * app::TwipsPerPixelX();
+    return win32::TwipsX(r.right - r.left);
   }
   double ScaleHeight() const override {
     RECT r;
     GetClientRect(dialog_.get(), &r);
-    return static_cast<double>(r.bottom - r.top) * TwipsPerPixelY();
+    return win32::TwipsY(r.bottom - r.top);
   }
-  double Left() const override { return static_cast<double>(Outer().left) * app::TwipsPerPixelX(); }
-  double Top() const override { return static_cast<double>(Outer().top) * TwipsPerPixelY(); }
+  double Left() const override { return win32::TwipsX(Outer().left); }
+  double Top() const override { return win32::TwipsY(Outer().top); }
   double Width() const override {
     RECT r = Outer();
-    return static_cast<double>(r.right - r.left) * app::TwipsPerPixelX();
+    return win32::TwipsX(r.right - r.left);
   }
   double Height() const override {
     RECT r = Outer();
-    return static_cast<double>(r.bottom - r.top) * TwipsPerPixelY();
+    return win32::TwipsY(r.bottom - r.top);
   }
-  uint32_t Handle() const override {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dialog_.get()));
-  }
-  uint32_t ControlHandle(const Control& control) const override {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(controls_[IndexOf(control)]));
+  WindowHandle Handle() const override { return win32::FromHwnd(dialog_.get()); }
+  WindowHandle ControlHandle(const Control& control) const override {
+    return win32::FromHwnd(controls_[IndexOf(control)]);
   }
 
  private:
@@ -279,90 +238,6 @@ class Win32FormWindow : public FormWindow {
     throw std::logic_error("a control of another form");
   }
 
-  // The system's dialog font, a pixel smaller at a time (three at most) until every caption fits
-  // the place its table gives it. The tables were laid out for a narrower font than today's
-  // systems use, and a caption cut short looks broken where a slightly smaller one does not.
-  win32::OwnedGdiObject FittingDialogFont() {
-    NONCLIENTMETRICSW metrics = {};
-    metrics.cbSize = sizeof(metrics);
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    LOGFONTW font = metrics.lfMessageFont;
-    const LONG size = std::labs(font.lfHeight);
-    const LONG sign = font.lfHeight < 0 ? -1 : 1;
-    HDC dc = GetDC(nullptr);
-    win32::OwnedGdiObject chosen;
-    for (LONG height = size; height >= size - 3 && height > 0; --height) {
-      font.lfHeight = sign * height;
-      chosen.reset(CreateFontIndirectW(&font));
-      HGDIOBJ old = SelectObject(dc, chosen.get());
-      bool fits = CaptionsFit(dc);
-      SelectObject(dc, old);
-      if (fits) break;
-    }
-    ReleaseDC(nullptr, dc);
-    return chosen;
-  }
-
-  bool CaptionsFit(HDC dc) {
-    for (const auto& owned : form_.Controls()) {
-      const Control& c = *owned;
-      const ControlLayout& layout = c.Layout();
-      if (!layout.font.name.empty() || layout.font.points > 0 || layout.font.bold) continue;
-      if (layout.kind == ControlKind::kTextBox || layout.kind == ControlKind::kHotKey ||
-          c.Caption().empty()) {
-        continue;
-      }
-      RECT place = PixelRect(c);
-      RECT text = {0, 0, place.right - place.left, 0};
-      UINT format = DT_CALCRECT | ((layout.flags & kWordWrap) ? DT_WORDBREAK : DT_SINGLELINE);
-      DrawTextW(dc, win32::Wide(c.Caption()), -1, &text, format);
-      LONG room = place.right - place.left;
-      LONG need = text.right;
-      switch (layout.kind) {
-        case ControlKind::kCheckBox:
-          need += GetSystemMetrics(SM_CXMENUCHECK) + 4;
-          break;
-        case ControlKind::kCommandButton:
-          need += 8;
-          break;
-        case ControlKind::kFrame:
-          need += 16;
-          break;
-        case ControlKind::kLabel:
-          if (layout.flags & kWordWrap) {
-            room = place.bottom - place.top;
-            need = text.bottom;
-          } else if (layout.flags & kAutoSize) {
-            room = RoomToTheRight(c, place);
-          }
-          break;
-        case ControlKind::kTextBox:
-        case ControlKind::kHotKey:
-          break;
-      }
-      if (need > room) return false;
-    }
-    return true;
-  }
-
-  // How wide a self-sizing label may grow before it runs into the next control on its row or
-  // out of its frame or form.
-  LONG RoomToTheRight(const Control& label, const RECT& place) {
-    RECT client;
-    GetClientRect(dialog_.get(), &client);
-    LONG limit = client.right;
-    Control* frame = form_.Container(label);
-    if (frame != nullptr) limit = std::min(limit, PixelRect(*frame).right - 2);
-    for (const auto& other : form_.Controls()) {
-      if (other.get() == &label || other.get() == frame) continue;
-      RECT r = PixelRect(*other);
-      if (r.top < place.bottom && r.bottom > place.top && r.left >= place.left) {
-        limit = std::min(limit, r.left - 2);
-      }
-    }
-    return limit - place.left;
-  }
-
   // Table indices in tab order: the dialog manager's tab order is the order of creation.
   std::vector<std::size_t> TabOrder() const {
     std::vector<std::size_t> order(form_.Controls().size());
@@ -373,22 +248,8 @@ class Win32FormWindow : public FormWindow {
     return order;
   }
 
-  // The pixel rectangle within the form's inner area; a frame's controls stand on the form,
-  // beside the frame, so that the dialog manager sees them all.
-  RECT PixelRect(const Control& c) {
-    double left = c.Left();
-    double top = c.Top();
-    if (Control* frame = form_.Container(c)) {
-      left += frame->Left();
-      top += frame->Top();
-    }
-    int x = PixelsX(left);
-    int y = PixelsY(top);
-    return RECT{x, y, x + PixelsX(c.Width()), y + PixelsY(c.Height())};
-  }
-
   void Place(std::size_t i) {
-    RECT r = PixelRect(*form_.Controls()[i]);
+    RECT r = win32::PixelRect(form_, *form_.Controls()[i]);
     SetWindowPos(controls_[i], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -407,13 +268,13 @@ class Win32FormWindow : public FormWindow {
         case ControlKind::kLabel:
           // SS_NOTIFY: a plain static lets the mouse through to the form, and a label has mouse
           // events of its own.
-          style |= SS_NOTIFY | ((layout.flags & kAlignCenter) ? SS_CENTER
-                                : (layout.flags & kWordWrap)  ? SS_LEFT
+          style |= SS_NOTIFY | ((layout.options.flags & kAlignCenter) ? SS_CENTER
+                                : (layout.options.flags & kWordWrap)  ? SS_LEFT
                                                             : SS_LEFTNOWORDWRAP);
           break;
         case ControlKind::kCommandButton:
           windowClass = L"BUTTON";
-          style |= WS_TABSTOP | ((layout.flags & kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+          style |= WS_TABSTOP | ((layout.options.flags & kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
           break;
         case ControlKind::kCheckBox:
           windowClass = L"BUTTON";
@@ -437,7 +298,7 @@ class Win32FormWindow : public FormWindow {
       first = false;
       if (!form_.TakesInput(c)) style |= WS_DISABLED;
       Text caption = layout.kind == ControlKind::kTextBox ? c.GetText() : c.Caption();
-      RECT r = PixelRect(c);
+      RECT r = win32::PixelRect(form_, c);
       HWND hwnd =
           CreateWindowExW(exStyle, windowClass, win32::Wide(caption), style, r.left, r.top,
                           r.right - r.left, r.bottom - r.top, dialog_.get(),
@@ -446,13 +307,13 @@ class Win32FormWindow : public FormWindow {
       if (hwnd == nullptr) throw std::runtime_error("cannot create the control " + layout.name);
       controls_[i] = hwnd;
       HGDIOBJ font = dialogFont_.get();
-      if (!layout.font.name.empty() || layout.font.points > 0 || layout.font.bold) {
-        fonts_.push_back(CreateFontFor(layout.font));
+      if (win32::HasOwnFont(layout)) {
+        fonts_.push_back(win32::CreateFontFor(layout.options.font));
         font = fonts_.back().get();
       }
       SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-      if (layout.kind == ControlKind::kTextBox && layout.maxLength > 0) {
-        SendMessageW(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(layout.maxLength), 0);
+      if (layout.kind == ControlKind::kTextBox && layout.options.maxLength > 0) {
+        SendMessageW(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(layout.options.maxLength), 0);
       }
       if (layout.kind == ControlKind::kCheckBox && c.Value() == kChecked) {
         SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
@@ -463,7 +324,7 @@ class Win32FormWindow : public FormWindow {
       if (layout.kind == ControlKind::kLabel) {
         SetWindowSubclass(hwnd, LabelProc, 0, reinterpret_cast<DWORD_PTR>(this));
       }
-      if (layout.flags & kDefaultButton) {
+      if (layout.options.flags & kDefaultButton) {
         SendMessageW(dialog_.get(), DM_SETDEFID, kFirstControlId + i, 0);
       }
     }
@@ -524,12 +385,11 @@ class Win32FormWindow : public FormWindow {
         app::DispatchEvent([&form] { form.RequestClose(); });
         return TRUE;
       case WM_MOUSEMOVE: {
-        int16_t button = ButtonsOf(wp);
+        int16_t button = win32::ButtonsOf(wp);
         int16_t shift = ShiftOf(wp);
-        float x = static_cast<float>(static_cast<short>(LOWORD(lp))) * app::TwipsPerPixelX();
-        float y = static_cast<float>(static_cast<short>(HIWORD(lp))) * TwipsPerPixelY();
+        win32::TwipsPoint at = win32::MousePoint(lp);
         app::DispatchEvent(
-            [&form, button, shift, x, y] { form.RaiseMouseMove(nullptr, button, shift, x, y); });
+            [&form, button, shift, at] { form.RaiseMouseMove(nullptr, button, shift, at.x, at.y); });
         return TRUE;
       }
       default:
@@ -543,12 +403,12 @@ class Win32FormWindow : public FormWindow {
       auto* self = reinterpret_cast<Win32FormWindow*>(data);
       Form& form = self->form_;
       Control* label = self->ControlById(static_cast<UINT>(GetDlgCtrlID(hwnd)));
-      int16_t button = ButtonsOf(wp);
+      int16_t button = win32::ButtonsOf(wp);
       int16_t shift = ShiftOf(wp);
-      float x = static_cast<float>(static_cast<short>(LOWORD(lp))) * app::TwipsPerPixelX();
-      float y = static_cast<float>(static_cast<short>(HIWORD(lp))) * TwipsPerPixelY();
-      app::DispatchEvent(
-          [&form, label, button, shift, x, y] { form.RaiseMouseMove(label, button, shift, x, y); });
+      win32::TwipsPoint at = win32::MousePoint(lp);
+      app::DispatchEvent([&form, label, button, shift, at] {
+        form.RaiseMouseMove(label, button, shift, at.x, at.y);
+      });
       return 0;
     }
     if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, LabelProc, 0);
@@ -576,7 +436,7 @@ void RunModalLoop(const Form& form) {
   struct Entered {
     explicit Entered(HWND hwnd) { ModalForms().push_back(hwnd); }
     ~Entered() { ModalForms().pop_back(); }
-  } entered(Hwnd(form.Window()->Handle()));
+  } entered(win32::ToHwnd(form.Window()->Handle()));
   MSG msg;
   while (form.Visible()) {
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -598,19 +458,12 @@ bool TranslateFormMessage(MSG* msg) {
   if (msg->hwnd == nullptr) return false;
   HWND root = GetAncestor(msg->hwnd, GA_ROOT);
   for (Form* form : LoadedForms()) {
-    if (form->Window() != nullptr && Hwnd(form->Window()->Handle()) == root) {
+    if (form->Window() != nullptr && win32::ToHwnd(form->Window()->Handle()) == root) {
       return IsDialogMessageW(root, msg) != FALSE;
     }
   }
   return false;
 }
 }  // namespace win32
-
-// ---- the window calls
-int32_t ReleaseCapture() { return ::ReleaseCapture() ? 1 : 0; }
-
-int32_t SendMessageA(uint32_t hWnd, uint32_t message, uint32_t wParam, int32_t lParam) {
-  return static_cast<int32_t>(::SendMessageA(Hwnd(hWnd), message, wParam, lParam));
-}
 
 }  // namespace quorvel

@@ -3,7 +3,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
 #include <utility>
+
+#include "platform/handle.h"
 
 namespace quorvel::win32 {
 
@@ -74,5 +78,11 @@ inline const wchar_t* Wide(const std::u16string& s) {
 }
 
 HINSTANCE Instance();
+
+// Window handles cross to the program in 32 bits, as the 32-bit system keeps them.
+inline HWND ToHwnd(WindowHandle h) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(h.value)); }
+inline WindowHandle FromHwnd(HWND h) {
+  return WindowHandle{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h))};
+}
 
 }  // namespace quorvel::win32

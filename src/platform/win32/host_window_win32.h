@@ -1,11 +1,12 @@
 #pragma once
+// The Win32 host window's part that the other Win32 files reach.
 
 #include <windows.h>
 
 namespace quorvel::win32 {
 
-// The hidden host window: owner of the pop-up menus and receiver of the hotkey; null before it
-// is created.
+// The hidden host window: owner of the pop-up menus and receiver of the hotkey; null while there
+// is none.
 HWND HostWindowHandle();
 
 }  // namespace quorvel::win32

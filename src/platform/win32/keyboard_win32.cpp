@@ -10,7 +10,6 @@
 namespace quorvel::keyboard {
 
 namespace {
-HWND Hwnd(uint32_t handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
 
 // The mandatory integrity level of a process (low, medium, high, system), or -1 when its token
 // cannot be read.
@@ -59,7 +58,7 @@ TypingTarget FrontWindow() {
   TypingTarget target;
   HWND front = GetForegroundWindow();
   if (front == nullptr) return target;
-  target.window = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(front));
+  target.window = win32::FromHwnd(front);
   GUITHREADINFO info = {};
   info.cbSize = sizeof(info);
   if (GetGUIThreadInfo(GetWindowThreadProcessId(front, nullptr), &info) &&
@@ -71,7 +70,7 @@ TypingTarget FrontWindow() {
 }
 
 bool PasteInto(const TypingTarget& target) {
-  HWND window = Hwnd(target.window);
+  HWND window = win32::ToHwnd(target.window);
   if (window == nullptr || !IsWindow(window) || RunsWithHigherRights(window)) return false;
   // The menu made the host window the foreground one. Handing the foreground back is allowed
   // to the process that has it; the switch completes asynchronously, and keys sent before it

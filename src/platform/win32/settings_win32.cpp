@@ -44,7 +44,7 @@ void SaveSetting(TextView application, TextView section, TextView key, TextView 
   HKEY raw = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, win32::Wide(KeyPath(application, section)), 0, nullptr,
                       0, KEY_SET_VALUE, nullptr, &raw, nullptr) != ERROR_SUCCESS) {
-    throw RuntimeError(kErrSettingsWrite);
+    throw RuntimeError(kErrPathFileAccess);
   }
   win32::OwnedKey hkey(raw);
   Text name(key);
@@ -52,7 +52,7 @@ void SaveSetting(TextView application, TextView section, TextView key, TextView 
   if (RegSetValueExW(hkey.get(), win32::Wide(name), 0, REG_SZ,
                      reinterpret_cast<const BYTE*>(data.c_str()),
                      static_cast<DWORD>((data.size() + 1) * sizeof(char16_t))) != ERROR_SUCCESS) {
-    throw RuntimeError(kErrSettingsWrite);
+    throw RuntimeError(kErrPathFileAccess);
   }
 }
 

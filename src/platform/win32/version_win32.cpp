@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "platform/app.h"
 
 namespace quorvel {
 
@@ -29,30 +28,5 @@ FileVersion ReadFileVersion(const std::wstring& path) {
   return version;
 }
 }  // namespace win32
-
-namespace app {
-namespace {
-const win32::FileVersion& OwnVersion() {
-  // Read from the file, not from the loaded image: the file's resource is what Explorer shows.
-  static const win32::FileVersion version = [] {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-      DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-      if (n == 0) return win32::FileVersion{};
-      if (n < path.size()) {
-        path.resize(n);
-        return win32::ReadFileVersion(path);
-      }
-      path.resize(path.size() * 2);
-    }
-  }();
-  return version;
-}
-}  // namespace
-
-int32_t Major() { return OwnVersion().major; }
-int32_t Minor() { return OwnVersion().minor; }
-int32_t Revision() { return OwnVersion().revision; }
-}  // namespace app
 
 }  // namespace quorvel

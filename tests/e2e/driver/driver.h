@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "win32/here.h"
+
 namespace quorvel::e2e {
 
 using Text = std::u16string;
@@ -31,7 +33,7 @@ std::string Utf8(const Text& text);
 std::string Utf8(const std::wstring& text);
 Text FromUtf8(const std::string& bytes);
 std::wstring Wide(const Text& text);
-std::wstring Here();  // the folder of this program and of quorvel.exe, with its backslash
+using quorvel::Here;  // the folder of this program and of quorvel.exe, with its backslash
 std::string UnixPath(const std::wstring& windowsPath);  // for messages to a Linux shell
 
 // ---- figures measured on the way, never asserted: printed in the test's output and kept in

@@ -24,13 +24,6 @@ Text FromUtf8(const std::string& bytes) {
   return Text(wide.begin(), wide.end());
 }
 
-std::wstring Here() {
-  wchar_t path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring dir(path, n);
-  return dir.substr(0, dir.find_last_of(L"\\/") + 1);
-}
-
 std::string UnixPath(const std::wstring& windowsPath) {
   // Wine's own export; on Windows there is no Unix path to give.
   using ToUnix = char*(CDECL*)(const wchar_t*);

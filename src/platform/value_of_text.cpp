@@ -1,4 +1,4 @@
-#include "shell/value_of_text.h"
+#include "platform/value_of_text.h"
 
 #include <charconv>
 #include <cmath>

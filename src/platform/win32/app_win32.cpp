@@ -1,0 +1,63 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/app.h"
+#include "platform/win32/app_location_win32.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/twips_win32.h"
+#include "platform/win32/version_win32.h"
+
+namespace quorvel {
+
+namespace win32 {
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+}  // namespace win32
+
+namespace app {
+namespace {
+const win32::FileVersion& OwnVersion() {
+  // Read from the file, not from the loaded image: the file's resource is what Explorer shows.
+  static const win32::FileVersion version = [] {
+    Text path = win32::ModulePath();
+    return win32::ReadFileVersion(std::wstring(path.begin(), path.end()));
+  }();
+  return version;
+}
+}  // namespace
+
+int32_t Major() { return OwnVersion().major; }
+int32_t Minor() { return OwnVersion().minor; }
+int32_t Revision() { return OwnVersion().revision; }
+
+void Beep() { MessageBeep(MB_OK); }
+
+bool PrevInstance() {
+  // A named mutex in the session's namespace: the system drops it with the process, so a crashed
+  // instance blocks nothing. The user's name keeps users of one session apart.
+  static win32::OwnedHandle mutex;
+  static const bool running = [] {
+    wchar_t user[256] = L"";
+    DWORD size = 256;
+    GetUserNameW(user, &size);
+    std::wstring name = std::wstring(L"Local\\Quorvel.SingleInstance.") + user;
+    HANDLE handle = CreateMutexW(nullptr, FALSE, name.c_str());
+    bool exists = handle != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
+    mutex.reset(handle);
+    return exists;
+  }();
+  return running;
+}
+
+void EndProcess() { ExitProcess(0); }
+
+float TwipsPerPixelX() { return win32::TwipsPerPixelX(); }
+
+void ReportUnhandledError(int number, const std::string& description) {
+  std::u16string text = u"Run-time error '" + FromUtf8(std::to_string(number)) + u"':\n\n" +
+                        FromUtf8(description);
+  MessageBoxW(nullptr, win32::Wide(text), L"Quorvel", MB_OK | MB_ICONERROR);
+}
+}  // namespace app
+
+}  // namespace quorvel
