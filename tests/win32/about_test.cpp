@@ -2,7 +2,10 @@
 // script, so its own version resource and manifest are the program's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "about/frm_about.h"
 #include "platform/win32/version_win32.h"
@@ -34,13 +37,92 @@ class AboutBox : public ::testing::Test {
   }
 };
 
-TEST(VersionResource, QuorvelExeCarriesVersion107) {
-  win32::FileVersion v = win32::ReadFileVersion(Here() + L"quorvel.exe");
+// A module loaded as data, for its resources alone.
+class ResourceModule {
+ public:
+  explicit ResourceModule(const std::wstring& path)
+      : module_(LoadLibraryExW(path.c_str(), nullptr,
+                               LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
+  ~ResourceModule() {
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+  ResourceModule(const ResourceModule&) = delete;
+  ResourceModule& operator=(const ResourceModule&) = delete;
+  HMODULE get() const { return module_; }
+
+ private:
+  HMODULE module_;
+};
+
+TEST(VersionResource, QuorvelExeCarriesVersion107AndTheDriverNone) {
+  ResourceModule quorvel(Here() + L"quorvel.exe");
+  ASSERT_NE(quorvel.get(), nullptr);
+  win32::FileVersion v = win32::ModuleVersion(quorvel.get());
   EXPECT_EQ(v.major, 1);
   EXPECT_EQ(v.minor, 0);
   EXPECT_EQ(v.revision, 7);
-  win32::FileVersion none = win32::ReadFileVersion(Here() + L"no-such-file.exe");
+  ResourceModule driver(Here() + L"qvdriver.exe");
+  ASSERT_NE(driver.get(), nullptr);
+  win32::FileVersion none = win32::ModuleVersion(driver.get());
   EXPECT_EQ(none.major + none.minor + none.revision, 0);
+}
+
+// Bytes that end where a page ends, before one that cannot be read: a read past them faults.
+class AtPageEnd {
+ public:
+  explicit AtPageEnd(const std::vector<unsigned char>& bytes) {
+    base_ = static_cast<unsigned char*>(
+        VirtualAlloc(nullptr, 2 * kPage, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD old = 0;
+    VirtualProtect(base_ + kPage, kPage, PAGE_NOACCESS, &old);
+    data_ = base_ + kPage - bytes.size();
+    std::copy(bytes.begin(), bytes.end(), data_);
+  }
+  ~AtPageEnd() { VirtualFree(base_, 0, MEM_RELEASE); }
+  AtPageEnd(const AtPageEnd&) = delete;
+  AtPageEnd& operator=(const AtPageEnd&) = delete;
+  const unsigned char* data() const { return data_; }
+
+ private:
+  static constexpr std::size_t kPage = 4096;
+  unsigned char* base_ = nullptr;
+  unsigned char* data_ = nullptr;
+};
+
+// The program's own block, then the same bytes spoiled one way at a time: each gives zeros.
+TEST(VersionResource, AMalformedBlockGivesZerosWithoutReadingPastItsEnd) {
+  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16));
+  ASSERT_NE(found, nullptr);
+  const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(nullptr, found)));
+  const std::vector<unsigned char> good(data, data + SizeofResource(nullptr, found));
+  ASSERT_LT(good.size(), 4096u);
+  EXPECT_EQ(win32::ParseVersionInfo(AtPageEnd(good).data(), good.size()).revision, 7);
+  constexpr std::size_t kFixedAt = 40;  // 6 bytes of header, 32 of key, 2 of padding
+  struct Spoiled {
+    const char* what;
+    std::size_t keep;  // bytes kept from the start
+    std::size_t at;    // then a 16-bit word written there, when all are kept
+    WORD word;
+  };
+  const Spoiled cases[] = {
+      {"no bytes", 0, 0, 0},
+      {"the header alone", 6, 0, 0},
+      {"cut inside the key", 20, 0, 0},
+      {"cut inside the numbers", kFixedAt + 20, 0, 0},
+      {"a length beyond the bytes", good.size(), 0, 0xFFFF},
+      {"a length that ends inside the numbers", good.size(), 0, kFixedAt + 12},
+      {"a value length too short", good.size(), 2, 12},
+      {"another key", good.size(), 6, L'W'},
+      {"no signature", good.size(), kFixedAt, 0},
+  };
+  for (const Spoiled& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> bytes(good.begin(), good.begin() + c.keep);
+    if (c.keep == good.size()) std::memcpy(bytes.data() + c.at, &c.word, sizeof(c.word));
+    AtPageEnd placed(bytes);
+    win32::FileVersion v = win32::ParseVersionInfo(placed.data(), bytes.size());
+    EXPECT_EQ(v.major + v.minor + v.revision + v.build, 0);
+  }
 }
 
 TEST_F(AboutBox, ShowsTheVersionCentredWithoutTitleBarOrTaskbarButton) {

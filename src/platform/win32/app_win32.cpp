@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/app.h"
-#include "platform/win32/app_location_win32.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/twips_win32.h"
 #include "platform/win32/version_win32.h"
@@ -17,11 +16,7 @@ HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 namespace app {
 namespace {
 const win32::FileVersion& OwnVersion() {
-  // Read from the file, not from the loaded image: the file's resource is what Explorer shows.
-  static const win32::FileVersion version = [] {
-    Text path = win32::ModulePath();
-    return win32::ReadFileVersion(std::wstring(path.begin(), path.end()));
-  }();
+  static const win32::FileVersion version = win32::ModuleVersion(win32::Instance());
   return version;
 }
 }  // namespace

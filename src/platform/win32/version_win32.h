@@ -1,8 +1,10 @@
 #pragma once
-// The fixed version numbers of a program file's version resource.
+// The fixed version numbers of a module's own version resource.
 
+#include <windows.h>
+
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace quorvel::win32 {
 
@@ -10,7 +12,9 @@ struct FileVersion {
   int32_t major = 0, minor = 0, revision = 0, build = 0;
 };
 
-// All zero when the file has no version resource or can't be read.
-FileVersion ReadFileVersion(const std::wstring& path);
+// All zero when the module has no version resource or its block is malformed.
+FileVersion ModuleVersion(HMODULE module);
+// The numbers in a VS_VERSIONINFO block of `size` bytes; all zero when it is malformed.
+FileVersion ParseVersionInfo(const void* block, std::size_t size);
 
 }  // namespace quorvel::win32
