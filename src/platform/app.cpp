@@ -11,14 +11,18 @@ std::function<void()>& Cleanup() {
   return cleanup;
 }
 
+// The report is a modal box with a message loop of its own. Before it shows, the timers stop and
+// the cleanup runs, so that no tick or tray click runs under it (and no second box stacks on the
+// first), and no icon is left behind for a program that is already ending.
 [[noreturn]] void EndAfterReport(int number, const std::string& description) {
-  ReportUnhandledError(number, description);
+  StopEvents();
   if (auto cleanup = Cleanup()) {
     try {
       cleanup();
     } catch (const std::exception&) {
     }
   }
+  ReportUnhandledError(number, description);
   EndProcess();
 }
 }  // namespace
@@ -26,6 +30,7 @@ std::function<void()>& Cleanup() {
 void SetUnhandledErrorCleanup(std::function<void()> cleanup) { Cleanup() = std::move(cleanup); }
 
 void DispatchEvent(const std::function<void()>& handler) {
+  if (EventsStopped()) return;
   // No exception may cross a window procedure or a timer callback into the system.
   try {
     handler();

@@ -12,7 +12,8 @@ namespace quorvel::app {
 void ProgramMain();
 
 // Runs one event of the system with the guard that every entry from the system has: an error
-// that nothing handled is reported, the cleanup set below runs, and the process ends.
+// that nothing handled stops every further event (the poll timer too), runs the cleanup set
+// below, is reported, and the process ends. Events that arrive meanwhile run nothing.
 void DispatchEvent(const std::function<void()>& handler);
 void SetUnhandledErrorCleanup(std::function<void()> cleanup);
 
@@ -34,5 +35,7 @@ float TwipsPerPixelX();
 
 // Backend parts of DispatchEvent.
 void ReportUnhandledError(int number, const std::string& description);
+void StopEvents();  // kills the timers; from then on EventsStopped is true
+bool EventsStopped();
 
 }  // namespace quorvel::app

@@ -170,14 +170,31 @@ std::string RoadName(const ::testing::TestParamInfo<int>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Roads, ShutDownRoads, ::testing::Values(0, 1, 2), RoadName);
 
-TEST_F(StartUpTest, AnErrorThatNothingHandlesRemovesTheIconBeforeTheEnd) {
+TEST_F(StartUpTest, AnErrorInATickStopsEventsAndRemovesTheIconBeforeItsOneBox) {
   app::SetUnhandledErrorCleanup(RemoveTrayIcon);
   StartUp();
-  EXPECT_THROW(app::DispatchEvent([] { throw RuntimeError(kErrInvalidArgument); }),
-               fake::ProcessEnded);
+  fake::CopyText(u"seen");
+  fake::TickTimer();
+  fake::state().events.clear();
+  fake::state().clipboard.faulty = true;
+  fake::CopyText(u"never seen");
+  // Under the box: the timer fires and the user clicks the icon, as a modal loop would let them.
+  std::size_t trayCallsUnderTheBox = 0;
+  fake::state().whileMsgBoxOpen = [&] {
+    trayCallsUnderTheBox = fake::state().trayCalls.size();
+    fake::TickTimer(3);
+    fake::TrayCallback(kWmLButtonUp);
+    fake::TrayCallback(kWmRButtonUp);
+  };
+  EXPECT_THROW(fake::TickTimer(), fake::ProcessEnded);
   ASSERT_EQ(fake::state().unhandledErrors.size(), 1u);
-  EXPECT_EQ(fake::state().unhandledErrors[0].first, kErrInvalidArgument);
-  EXPECT_EQ(fake::state().trayCalls.back().message, kNimDelete);
+  EXPECT_EQ(fake::state().unhandledErrors[0].first, kErrInternal);
+  EXPECT_EQ(fake::state().events,
+            (std::vector<std::string>{"events stopped", "Shell_NotifyIconW 2", "error box",
+                                      "process ended"}));
+  EXPECT_EQ(fake::state().trayCalls.size(), trayCallsUnderTheBox) << "no tip change under it";
+  EXPECT_TRUE(fake::state().popups.empty());
+  EXPECT_EQ(ItemCount, 1);
   app::SetUnhandledErrorCleanup({});
 }
 

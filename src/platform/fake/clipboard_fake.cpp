@@ -1,4 +1,5 @@
 #include <new>
+#include <stdexcept>
 
 #include "platform/clipboard.h"
 #include "platform/errors.h"
@@ -54,6 +55,7 @@ void Open() {
 
 bool HasText() {
   ++fake::state().clipboard.looks;
+  if (fake::state().clipboard.faulty) throw std::logic_error("a fault in the clipboard's code");
   const fake::ClipboardState& c = fake::state().clipboard;
   if (!c.text.has_value()) return false;
   bool needsOpen = false;

@@ -34,6 +34,7 @@ struct ClipboardState {
   bool busy = false;  // another program holds it open
   bool dataLost = false;     // text on offer, but its data cannot be had
   bool outOfMemory = false;  // no memory for a copy of the text, read or written
+  bool faulty = false;       // a look at it raises an error that nothing handles: a program fault
   uint32_t sequence = 1;
   int opens = 0;  // successful and failed attempts to open it, reads and writes alike
   int looks = 0;  // questions about its content: has text, get text
@@ -84,7 +85,9 @@ struct State {
   // runs while the box is open (events that arrive meanwhile).
   std::vector<MsgBoxResult> msgBoxAnswers;
   std::function<void()> whileMsgBoxOpen;
+  // The reports of errors that nothing handled; whileMsgBoxOpen runs under their box too.
   std::vector<std::pair<int, std::string>> unhandledErrors;
+  bool eventsStopped = false;  // the timer no longer fires, and no event runs a handler
   float twipsPerPixelX = 15;
   bool otherInstanceRunning = false;
   HostWindow::Impl* hostWindow = nullptr;

@@ -4,6 +4,7 @@
 
 #include "platform/app.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/host_window_win32.h"
 #include "platform/win32/twips_win32.h"
 #include "platform/win32/version_win32.h"
 
@@ -47,6 +48,18 @@ bool PrevInstance() {
 void EndProcess() { ExitProcess(0); }
 
 float TwipsPerPixelX() { return win32::TwipsPerPixelX(); }
+
+namespace {
+bool g_eventsStopped = false;
+}  // namespace
+
+void StopEvents() {
+  g_eventsStopped = true;
+  // A WM_TIMER that was already waiting still arrives; the flag keeps it from running a tick.
+  win32::StopPollTimer();
+}
+
+bool EventsStopped() { return g_eventsStopped; }
 
 void ReportUnhandledError(int number, const std::string& description) {
   std::u16string text = u"Run-time error '" + FromUtf8(std::to_string(number)) + u"':\n\n" +

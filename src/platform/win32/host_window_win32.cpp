@@ -153,6 +153,9 @@ void HostWindow::Unload() { impl_->QueryUnload(kUnloadFormCode); }
 
 namespace win32 {
 HWND HostWindowHandle() { return g_host; }
+void StopPollTimer() {
+  if (g_host != nullptr) KillTimer(g_host, kPollTimerId);
+}
 }  // namespace win32
 
 }  // namespace quorvel

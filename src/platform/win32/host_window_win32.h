@@ -8,5 +8,7 @@ namespace quorvel::win32 {
 // The hidden host window: owner of the pop-up menus and receiver of the hotkey; null while there
 // is none.
 HWND HostWindowHandle();
+// Stops the poll timer for good: the program is ending.
+void StopPollTimer();
 
 }  // namespace quorvel::win32
