@@ -242,9 +242,12 @@ struct TrayRecord {
   std::wstring tip;
   double seconds;  // when it arrived, on the clock of Seconds()
 };
+// What the window answers: the shell's "yes" to every record; "no" to every record, as before the
+// shell takes icons at logon; or "no" to an add alone, as a shell that has the icon already.
+enum class TrayAnswer { kTakeEvery, kRefuseEvery, kHasTheIconAlready };
 class TraySpy {
  public:
-  TraySpy();
+  explicit TraySpy(TrayAnswer answer = TrayAnswer::kTakeEvery);
   ~TraySpy();
   TraySpy(const TraySpy&) = delete;
   TraySpy& operator=(const TraySpy&) = delete;
@@ -268,6 +271,7 @@ class TraySpy {
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   mutable std::mutex mutex_;
   std::vector<TrayRecord> records_;
+  TrayAnswer answer_;
   HWND window_ = nullptr;
   std::thread thread_;
 };

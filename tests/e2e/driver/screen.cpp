@@ -336,6 +336,11 @@ LRESULT CALLBACK TraySpy::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       std::lock_guard<std::mutex> lock(self->mutex_);
       self->records_.push_back(std::move(record));
     }
+    switch (self->answer_) {
+      case TrayAnswer::kRefuseEvery: return FALSE;
+      case TrayAnswer::kHasTheIconAlready: return copied->dwData == NIM_ADD ? FALSE : TRUE;
+      case TrayAnswer::kTakeEvery: break;
+    }
     // What the shell answers for a record it took.
     return TRUE;
   }
@@ -350,7 +355,7 @@ LRESULT CALLBACK TraySpy::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-TraySpy::TraySpy() {
+TraySpy::TraySpy(TrayAnswer answer) : answer_(answer) {
   static const ATOM registered = [] {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = Proc;
