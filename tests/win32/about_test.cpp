@@ -11,13 +11,13 @@
 #include "platform/win32/version_win32.h"
 #include "win32/form_driver.h"
 #include "win32/here.h"
+#include "win32/layout_check.h"
 
 namespace quorvel::testing {
 namespace {
 
 class AboutBox : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(ScreenDpi(), 96) << "the pixel values below are for 96 DPI"; }
   void TearDown() override {
     frmAbout().Discard();
     PumpOnce();
@@ -126,6 +126,7 @@ TEST(VersionResource, AMalformedBlockGivesZerosWithoutReadingPastItsEnd) {
 }
 
 TEST_F(AboutBox, ShowsTheVersionCentredWithoutTitleBarOrTaskbarButton) {
+  ASSERT_EQ(ScreenDpi(), 96) << "the pixel values below are for 96 DPI";
   HWND dialog = Open();
   ASSERT_TRUE(IsWindowVisible(dialog));
   HWND version = ChildWithText(dialog, L"Version 1.0.7");
@@ -155,6 +156,13 @@ TEST_F(AboutBox, ShowsTheVersionCentredWithoutTitleBarOrTaskbarButton) {
   EXPECT_EQ(GetFocus(), ok);
   RECT v = ClientRectOf(version);
   EXPECT_LE(std::abs((v.left + v.right) - 188), 1) << "centred at the width of its caption";
+}
+
+// Run at every DPI by the DpiLayout test, with a picture at each.
+TEST_F(AboutBox, CaptionsKeepInsideTheirPlacesAtAnyDpi) {
+  HWND dialog = Open();
+  ExpectCaptionsInsideAndLabelsApart(dialog);
+  SaveDialogPicture(dialog, L"about");
 }
 
 struct CloseCase {

@@ -13,6 +13,7 @@
 #include "shell/frm_main.h"
 #include "shell/keyboard_flow.h"
 #include "win32/form_driver.h"
+#include "win32/layout_check.h"
 
 namespace quorvel::testing {
 namespace {
@@ -52,7 +53,6 @@ constexpr wchar_t kSettingsKey[] = L"Software\\Quorvel\\Settings";
 class OptionsDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(ScreenDpi(), 96) << "the pixel values below are for 96 DPI";
     // No Run value: the dialog asks nothing before it opens.
     WriteText(kRunKey, L"Quorvel", std::nullopt);
     frmMain();  // the menu item whose visibility the dialog shows lives on the host window
@@ -87,6 +87,7 @@ struct Placed {
 };
 
 TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
+  ASSERT_EQ(ScreenDpi(), 96) << "the pixel values below are for 96 DPI";
   bool looked = false;
   Soon([&] {
     HWND dialog = Dialog();
@@ -150,6 +151,19 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
   mnuOptions_Click();
   EXPECT_TRUE(looked);
   EXPECT_FALSE(frmOptions().IsLoaded());
+}
+
+// Run at every DPI by the DpiLayout test, with a picture at each.
+TEST_F(OptionsDialog, CaptionsKeepInsideTheirPlacesAtAnyDpi) {
+  bool looked = false;
+  Soon([&] {
+    ExpectCaptionsInsideAndLabelsApart(Dialog());
+    SaveDialogPicture(Dialog(), L"options");
+    looked = true;
+    PressKey(VK_ESCAPE);
+  });
+  mnuOptions_Click();
+  EXPECT_TRUE(looked);
 }
 
 TEST_F(OptionsDialog, TheMaximumTakesThreeCharactersAndTheCloseButtonKeepsNothing) {

@@ -178,18 +178,16 @@ class Win32FormWindow : public FormWindow {
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
     RECT r = {0, 0, 0, 0};
-    UINT format = DT_CALCRECT | DT_NOCLIP;
+    const Text& caption = control.Caption();
     if (control.Layout().options.flags & kWordWrap) {
       r.right = win32::PixelsX(control.Width());
-      format |= DT_WORDBREAK;
+      DrawTextW(dc, win32::Wide(caption), static_cast<int>(caption.size()), &r,
+                DT_CALCRECT | DT_NOCLIP | DT_WORDBREAK);
     } else {
-      format |= DT_SINGLELINE;
+      DrawTextW(dc, win32::Wide(caption), static_cast<int>(caption.size()), &r,
+                DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE);
+      r.right = win32::CaptionWidth(dc, std::wstring(win32::Wide(caption))) + win32::kLabelDrawSlack;
     }
-    const Text& caption = control.Caption();
-    DrawTextW(dc, win32::Wide(caption), static_cast<int>(caption.size()), &r, format);
-    // A label draws its caption a pixel or two wider than DrawText measures it under Wine, and
-    // would cut off its last character, often a colon.
-    if (!(control.Layout().options.flags & kWordWrap)) r.right += 2;
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     *width = (control.Layout().options.flags & kWordWrap)
