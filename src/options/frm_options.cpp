@@ -41,9 +41,10 @@ FormLayout OptionsLayout() {
           {kLabel,         "Label1",       u"Maximum number of items:",         120, 2880, 1860,  195, 14, {.flags = kAutoSize}},
           {kTextBox,       "txtItems",     u"",                                2040, 2880,  375,  195,  8, {.maxLength = 3}},
           // The label stands right before the box in tab order: its access key moves there. The
-          // box is taller than a text box: it draws its combination lower, and 195 cut it off.
+          // box is taller than a text box: it draws its combination lower, and 195 cut it off; it
+          // reaches the right edge of the rows above, since "Control + Alt + V" overran 1215.
           {kLabel,         "lblHotkey",    u"History &hotkey:",                 120, 3240, 1095,  195,  9, {.flags = kAutoSize}},
-          {kHotKey,        "hkyHistory",   u"",                                1320, 3240, 1215,  255, 10},
+          {kHotKey,        "hkyHistory",   u"",                                1320, 3240, 1335,  255, 10},
           {kCommandButton, "cmdOK",        u"&OK",                              240, 3600,  975,  375, 11, {.flags = kDefaultButton}},
           {kCommandButton, "cmdCancel",    u"&Cancel",                         1560, 3600,  975,  375, 12, {.flags = kCancelButton}},
       }};

@@ -19,16 +19,9 @@ std::wstring Widen(const std::string& s) {
 }
 
 HANDLE Start(const std::wstring& args) {
-  std::wstring command = L"\"" + Here() + L"qvdriver.exe\" " + args;
-  STARTUPINFOW si = {};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi)) {
-    throw std::runtime_error("cannot start qvdriver.exe");
-  }
-  CloseHandle(pi.hThread);
-  return pi.hProcess;
+  HANDLE process = StartDriver(args);
+  if (!process) throw std::runtime_error("cannot start qvdriver.exe");
+  return process;
 }
 
 // Waits for the process with this thread's messages pumped: when this process owns the

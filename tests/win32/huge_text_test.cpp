@@ -50,19 +50,12 @@ class AddressSpaceTaken {
 };
 
 DWORD RunDriver(const std::wstring& args) {
-  std::wstring command = L"\"" + Here() + L"qvdriver.exe\" " + args;
-  STARTUPINFOW si = {};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi)) {
-    return 1000;
-  }
-  CloseHandle(pi.hThread);
-  WaitForSingleObject(pi.hProcess, 60000);
+  HANDLE process = StartDriver(args);
+  if (!process) return 1000;
+  WaitForSingleObject(process, 60000);
   DWORD code = 1001;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
+  GetExitCodeProcess(process, &code);
+  CloseHandle(process);
   return code;
 }
 

@@ -104,7 +104,7 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
         {L"&Load Quorvel on startup", 8, 168, 169, 13, true},
         {L"25", 136, 192, 25, 13, true},
         {L"History &hotkey:", 8, 216, 0, 0, true, 88},
-        {L"", 88, 216, 81, 17, true},
+        {L"", 88, 216, 89, 17, true},
         {L"&OK", 16, 240, 65, 25, true},
         {L"&Cancel", 104, 240, 65, 25, true},
         {L"K", 152, 80, 0, 0, false, 177},
