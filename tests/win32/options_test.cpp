@@ -157,6 +157,12 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
 TEST_F(OptionsDialog, CaptionsKeepInsideTheirPlacesAtAnyDpi) {
   bool looked = false;
   Soon([&] {
+    // The longest combination text of the picture's checks: the hot-key box draws it itself.
+    for (HWND c : Children(Dialog())) {
+      if (ClassOf(c) == L"msctls_hotkey32") {
+        SendMessageW(c, HKM_SETHOTKEY, MAKEWORD('V', HOTKEYF_CONTROL | HOTKEYF_ALT), 0);
+      }
+    }
     ExpectCaptionsInsideAndLabelsApart(Dialog());
     SaveDialogPicture(Dialog(), L"options");
     looked = true;
