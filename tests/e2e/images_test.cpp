@@ -157,5 +157,53 @@ TEST_F(Images, HostileDibsLeaveQuorvelRunning) {
   EXPECT_TRUE(quorvel.Running());
 }
 
+TEST_F(Images, TheOptionsGroupComesAliveAndRefusesALimitOutOfRange) {
+  Quorvel& quorvel = Start();
+  HWND dialog = OpenFromCommandMenu('o', L"Options");
+  ASSERT_NE(dialog, nullptr);
+  auto control = [&](const std::wstring& className, const std::wstring& text) {
+    std::optional<ChildControl> c = FindControl(dialog, className, text);
+    if (!c) throw DriverError("the Options dialog has no " + Utf8(text));
+    return *c;
+  };
+  const ChildControl remember = control(L"Button", L"Remember images");
+  const ChildControl limitBox = control(L"Edit", L"4096");
+  EXPECT_FALSE(IsWindowEnabled(control(L"Button", L"Show preview").hwnd));
+  EXPECT_FALSE(IsWindowEnabled(limitBox.hwnd));
+  ClickAt(CentreOf(remember.rect));
+  Sleep(100);
+  EXPECT_TRUE(IsChecked(remember.hwnd));
+  EXPECT_TRUE(IsWindowEnabled(control(L"Button", L"Show preview").hwnd));
+  EXPECT_TRUE(IsWindowEnabled(limitBox.hwnd));
+  SaveWindowPicture(L"options-images-on", dialog);
+
+  ClickAt(CentreOf(limitBox.rect));
+  PressKeys({VK_END, VK_BACK, VK_BACK, VK_BACK, VK_BACK, '0'});
+  PressKeys({VK_RETURN});
+  HWND box = WaitForTopWindow(L"#32770", L"Quorvel", quorvel.Id(), 5000);
+  ASSERT_NE(box, nullptr) << "OK with a limit of 0 showed no message";
+  bool said = false;
+  for (const ChildControl& c : ChildControls(box)) {
+    said |= c.text == L"The image limit must be between 1 and 9999 K";
+  }
+  EXPECT_TRUE(said) << quorvel.DescribeShownWindow();
+  ClickButton(box, L"OK");
+  ASSERT_TRUE(WaitUntilClosed(box, 5000));
+
+  ClickAt(CentreOf(limitBox.rect));
+  PressKeys({VK_END, VK_BACK, '8'});
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(WaitUntilClosed(dialog, 5000)) << "OK did not close the dialog";
+  EXPECT_EQ(StoredText(kSettingsKey, L"Remember Images"), "Yes");
+  EXPECT_EQ(StoredText(kSettingsKey, L"Image Limit"), "8");
+
+  // At once: an image is recorded, one over 8 K is not.
+  CopyImage(TestDib(40, 40));
+  CopyImage(TestDib(50, 50));
+  Menu menu = quorvel.LeftClickIcon();
+  EXPECT_EQ(menu.Shown(), std::vector<std::string>{"[ ] Image, 40 × 40"});
+  quorvel.Dismiss();
+}
+
 }  // namespace
 }  // namespace quorvel::e2e
