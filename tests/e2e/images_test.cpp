@@ -157,6 +157,34 @@ TEST_F(Images, HostileDibsLeaveQuorvelRunning) {
   EXPECT_TRUE(quorvel.Running());
 }
 
+TEST_F(Images, TwentyFiveScreenshotsShowTheirPreviewsAndAnIdlePollOpensNothing) {
+  StoreSetting(L"Limit Images", L"No");  // a 1920 × 1080 DIB is past the first limit of 4096 K
+  Quorvel& quorvel = StartRemembering();
+  for (uint32_t i = 1; i <= 25; ++i) CopyImage(TestDib(1920, 1080, i));
+  quorvel.Ticks(3);
+
+  // With the last screenshot still on the clipboard, the poll compares sequence numbers only.
+  const ClipboardRun reads = OtherProgramReadsRepeatedly(2000);
+  EXPECT_EQ(reads.refusedBy.count(quorvel.Id()), 0u) << "quorvel.exe opened the clipboard";
+
+  ParkPointer(POINT{400, 100});
+  const double start = Seconds();
+  Menu menu = quorvel.MenuAfter([&] { quorvel.SendTrayMessage(WM_LBUTTONUP); },
+                                "the tray icon's left click");
+  const double ms = (Seconds() - start) * 1000;
+  Figure("history menu with 25 screenshot entries and their previews: drawn and waiting %.1f ms "
+         "after the click", ms);
+  ASSERT_EQ(menu.lines.size(), 25u);
+  for (const MenuLine& line : menu.lines) {
+    EXPECT_EQ(Utf8(line.text), "Image, 1920 × 1080");
+    EXPECT_EQ(line.pictureWidth, 64);
+    EXPECT_EQ(line.pictureHeight, 36);
+  }
+  EXPECT_TRUE(menu.lines.back().checked);
+  SaveMenuPicture(L"images-25-screenshots");
+  quorvel.Dismiss();
+}
+
 TEST_F(Images, TheOptionsGroupComesAliveAndRefusesALimitOutOfRange) {
   Quorvel& quorvel = Start();
   HWND dialog = OpenFromCommandMenu('o', L"Options");
