@@ -87,8 +87,10 @@ int main() {
   constexpr int kIdle = 100000;
   const auto idleStart = std::chrono::steady_clock::now();
   for (int i = 0; i < kIdle; ++i) Timer_Timer();
-  std::printf("  an idle tick with it on the clipboard: %.3f us (mean of %d)\n",
-              std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - idleStart)
-                      .count() / kIdle, kIdle);
+  const double idleUs =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - idleStart)
+          .count();
+  std::printf("  an idle tick with it on the clipboard: %.3f us (mean of %d)\n", idleUs / kIdle,
+              kIdle);
   return equal ? 0 : 1;
 }

@@ -279,7 +279,8 @@ struct StoredCase {
   friend void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ImageSettingsAtStart : public ProgramTest, public ::testing::WithParamInterface<StoredCase> {};
+class ImageSettingsAtStart : public ProgramTest,
+                             public ::testing::WithParamInterface<StoredCase> {};
 
 TEST_P(ImageSettingsAtStart, OnlyTheExactOppositeOfTheDefaultChangesOne) {
   const StoredCase& c = GetParam();

@@ -18,10 +18,10 @@ void CopyText(TextView text) {
 
 void CopyNonText() {
   ClipboardState& c = state().clipboard;
-  c.formats = {{"PNG", std::nullopt}};
+  c.formats.clear();
   c.text.reset();
   c.dib.reset();
-  c.png.reset();
+  c.png = std::vector<uint8_t>{0x89, 'P', 'N', 'G'};  // a PNG's signature alone, no picture
   ++c.sequence;
 }
 

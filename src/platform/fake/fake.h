@@ -119,7 +119,7 @@ void Reset();
 
 // Another program's clipboard actions.
 void CopyText(TextView text);             // empties the clipboard and puts a text on it
-void CopyNonText();                       // a picture or other data, no text
+void CopyNonText();                       // "PNG" data that is no picture, and no text
 // An image as another program copies it, as CF_DIB, "PNG" or both, with a text beside it or not.
 void CopyImage(std::optional<std::vector<uint8_t>> dib, std::optional<std::vector<uint8_t>> png,
                std::optional<Text> text = std::nullopt);

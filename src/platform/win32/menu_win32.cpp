@@ -45,7 +45,8 @@ void PopupMenu(const Menu& menu, const std::optional<ScreenPoint>& place) {
     UINT flags = MF_STRING | (line.checked ? MF_CHECKED : 0) | (line.enabled ? 0 : MF_GRAYED);
     AppendMenuW(popup.get(), flags, i + 1, win32::Wide(line.caption));
     const MenuPicture* picture = line.picture.get();
-    if (picture == nullptr || picture->pixels.size() != std::size_t{picture->width} * picture->height) {
+    if (picture == nullptr ||
+        picture->pixels.size() != std::size_t{picture->width} * picture->height) {
       continue;
     }
     // The item's bitmap stands beside its caption, and the menu makes the item tall enough.

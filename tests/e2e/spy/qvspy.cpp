@@ -28,7 +28,8 @@ void ReadMenu(HMENU menu) {
     line.type = info.fType;
     line.state = info.fState;
     BITMAP bitmap = {};
-    const bool hasBitmap = info.hbmpItem != nullptr && GetObjectW(info.hbmpItem, sizeof bitmap, &bitmap) != 0;
+    const bool hasBitmap =
+        info.hbmpItem != nullptr && GetObjectW(info.hbmpItem, sizeof bitmap, &bitmap) != 0;
     line.bitmapWidth = hasBitmap ? bitmap.bmWidth : 0;
     line.bitmapHeight = hasBitmap ? bitmap.bmHeight : 0;
   }
