@@ -261,9 +261,10 @@ TEST_F(ImageHistoryTest, AClickFindsTheImageItSawAfterTheListMovedUnderTheMenu) 
   CopyDib(Dib(2, 2));
   CopyDib(Dib(3, 3));
   fake::state().onPopup = [](const std::vector<MenuLine>&) -> std::optional<std::size_t> {
-    Copy(u"new");  // the oldest image now stands at index 1 still, the newer at 2
-    CopyDib(Dib(2, 2));  // and now the 2 × 2 moved to index 3
-    return 0;  // the user chose the 2 × 2 image as shown
+    // Ticks go on under the open menu: the 2 × 2 image, shown on top, moves to the bottom.
+    Copy(u"new");
+    CopyDib(Dib(2, 2));
+    return 0;  // the user chooses the top line as shown
   };
   fake::TrayCallback(kWmLButtonUp);
   EXPECT_EQ(fake::state().clipboard.dib, Dib(2, 2));
