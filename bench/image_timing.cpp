@@ -7,9 +7,14 @@
 #include <functional>
 #include <vector>
 
+#include "history/clipboard_watcher.h"
+#include "history/history_list.h"
+#include "history/image_settings.h"
 #include "images/dib.h"
 #include "images/image.h"
 #include "images/thumbnail.h"
+#include "platform/clipboard.h"
+#include "shell/frm_main.h"
 
 using namespace quorvel;
 
@@ -52,5 +57,40 @@ int main() {
   std::printf("  thumbnail alone: %.2f ms\n",
               MedianMs(30, [&] { std::optional<Thumbnail> t = MakeThumbnail(image, 64); }));
   std::printf("  compared with an equal copy: %.2f ms\n", MedianMs(30, [&] { equal = image == same; }));
+
+  // The program's own tick on the real clipboard: two screenshots that differ in one pixel take
+  // turns, and with one entry allowed each is recorded anew, thumbnail and all. The clipboard is
+  // this process's own here; another program's copy adds the system's copy of its block.
+  Bytes other = dib;
+  other.back() ^= 1;
+  RememberImages = true;
+  LimitImages = false;  // 8 MB: past the first limit of 4096 K
+  MaxItems = 1;
+  frmMain();
+  int turn = 0;
+  std::vector<double> ms;
+  for (int i = 0; i < 30; ++i) {
+    clipboard::SetImage(++turn % 2 ? other : dib, {});
+    const auto start = std::chrono::steady_clock::now();
+    Timer_Timer();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("  a tick that records it from the clipboard (read, check, copy, hash, thumbnail): "
+              "%.2f ms (median of 30)\n", ms[ms.size() / 2]);
+  if (ItemCount != 1 || !frmMain().mnuItemL.ImageOf(1)) {
+    std::printf("  the tick recorded no image (%d entries)\n", ItemCount);
+    return 1;
+  }
+  Timer_Timer();  // the check mark: the last look after the record
+  constexpr int kIdle = 100000;
+  const auto idleStart = std::chrono::steady_clock::now();
+  for (int i = 0; i < kIdle; ++i) Timer_Timer();
+  const double idleUs =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - idleStart)
+          .count();
+  std::printf("  an idle tick with it on the clipboard: %.3f us (mean of %d)\n", idleUs / kIdle,
+              kIdle);
   return equal ? 0 : 1;
 }

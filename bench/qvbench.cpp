@@ -1,6 +1,7 @@
 // The whole program under Wine, measured from outside as another program sees it.
 //
 //   qvbench copy-many N CHARS [PAUSE_MS]   copy N distinct texts of CHARS characters
+//   qvbench copy-images N W H [PAUSE_MS]  copy N distinct 32-bit W × H images as CF_DIB
 //   qvbench latency N                      copy N distinct texts, 20 to 40 ms apart, and time
 //                                          each one until the program shows it in its tray tip
 //
@@ -33,6 +34,15 @@ int CopyMany(int n, std::size_t chars, DWORD pause) {
     Text tag = Numbered(u"qv-", i) + u" ";
     text.replace(0, std::min(tag.size(), text.size()), tag.substr(0, std::min(tag.size(), text.size())));
     OtherProgramCopies(text);
+    Sleep(pause);
+  }
+  return 0;
+}
+
+int CopyImages(int n, uint32_t width, uint32_t height, DWORD pause) {
+  for (int i = 0; i < n; ++i) {
+    quorvel::e2e::OtherProgramCopiesImage(
+        quorvel::e2e::TestDib(width, height, static_cast<uint32_t>(i + 1)), std::nullopt);
     Sleep(pause);
   }
   return 0;
@@ -81,9 +91,16 @@ int wmain(int argc, wchar_t** argv) {
     return CopyMany(static_cast<int>(std::wcstol(argv[2], nullptr, 10)),
                     static_cast<std::size_t>(std::wcstoul(argv[3], nullptr, 10)), pause);
   }
+  if (argc >= 5 && std::wstring(argv[1]) == L"copy-images") {
+    DWORD pause = argc >= 6 ? static_cast<DWORD>(std::wcstoul(argv[5], nullptr, 10)) : 200;
+    return CopyImages(static_cast<int>(std::wcstol(argv[2], nullptr, 10)),
+                      static_cast<uint32_t>(std::wcstoul(argv[3], nullptr, 10)),
+                      static_cast<uint32_t>(std::wcstoul(argv[4], nullptr, 10)), pause);
+  }
   if (argc >= 3 && std::wstring(argv[1]) == L"latency") {
     return Latency(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
   }
-  std::fprintf(stderr, "usage: qvbench copy-many N CHARS [PAUSE_MS] | latency N\n");
+  std::fprintf(stderr, "usage: qvbench copy-many N CHARS [PAUSE_MS] | copy-images N W H [PAUSE_MS] | "
+                       "latency N\n");
   return 1;
 }

@@ -1,6 +1,10 @@
 #include "history/clipboard_watcher.h"
 
 #include "history/history_list.h"
+#include "history/image_settings.h"
+#include "images/dib.h"
+#include "images/image.h"
+#include "platform/png_decode.h"
 #include "platform/clipboard.h"
 #include "platform/errors.h"
 #include "shell/frm_main.h"
@@ -32,6 +36,56 @@ struct GaveUp {
   uint32_t sequence = 0;
 };
 GaveUp g_gaveUp;
+
+// A packed DIB never needs more than its rows, its largest header and a full colour table: a
+// larger clipboard block is refused before a byte of it is copied.
+constexpr std::size_t kMaxDibBlock = kMaxDibPixelBytes + kDibV5Header + 4 * 256 + 12;
+
+// The clipboard's image as the history keeps it, or nothing when the bytes are no image we
+// take: a DIB that CheckDib refuses, a PNG that the system's decoder refuses or that decodes to
+// more than the DIB limit.
+std::optional<Image> ReadClipboardImage() {
+  std::optional<clipboard::ClipboardImage> got = clipboard::GetImage(kMaxDibBlock);
+  if (!got) return std::nullopt;
+  if (!got->isPng) return Image::FromDib(got->bytes.data(), got->bytes.size());
+  std::optional<DecodedPng> png =
+      DecodePng(got->bytes.data(), got->bytes.size(), kMaxDibPixelBytes);
+  if (!png) return std::nullopt;
+  std::optional<Bytes> dib = Dib32FromTopDownBgra(png->width, png->height, png->bgra.data(),
+                                                  std::size_t{png->width} * 4);
+  if (!dib) return std::nullopt;
+  png->bgra = {};  // the decoded rows are not needed twice over
+  return Image::FromDib(dib->data(), dib->size(), got->bytes.data(), got->bytes.size());
+}
+
+// A tick that found no text: an image is recorded like a text, and the newest entry is checked
+// while the clipboard holds its image. Anything else on the clipboard, an image refused by the
+// limit or one that is no image at all, clears the check mark. Gives false when the clipboard
+// could not be read and the next tick must look again.
+bool LookAtImage(MenuItemArray& items) {
+  bool complete = true;
+  bool hasImage = false;
+  if (RememberImages) complete = ResumeNext([&] { hasImage = clipboard::HasImage(); });
+  std::optional<Image> image;
+  if (hasImage) {
+    const int error = ResumeNextError([&] { image = ReadClipboardImage(); });
+    // Busy: nothing changes, as for a text that could not be read.
+    if (error == kErrClipboardBusy) return false;
+  }
+  if (image && LimitImages && !WithinImageLimit(image->dibBytes(), ImageLimitK)) image.reset();
+  if (!image) {
+    ResumeNext([&] { items.SetChecked(ItemCount, false); });
+    return complete;
+  }
+  bool same = false;
+  ResumeNext([&] { same = items.ImageOf(ItemCount) && *items.ImageOf(ItemCount) == *image; });
+  if (same) {
+    ResumeNext([&] { items.SetChecked(ItemCount, true); });
+  } else {
+    AddImageToHistory(std::move(*image));
+  }
+  return complete;
+}
 }  // namespace
 
 void ResetClipboardWatcher() {
@@ -56,7 +110,7 @@ void Timer_Timer() {
   bool hasText = true;
   complete &= ResumeNext([&] { hasText = clipboard::HasText(); });
   if (!hasText) {
-    ResumeNext([&] { items.SetChecked(ItemCount, false); });
+    complete &= LookAtImage(items);
   } else {
     // A failed read leaves the text empty: with entries nothing changes. A busy clipboard is
     // read again at the next tick, a text too large for memory only once.
@@ -69,13 +123,14 @@ void Timer_Timer() {
       }
     }
 
+    // An image entry's empty tag equals no text: an empty text leaves its check mark alone.
     bool differs = true;
     ResumeNext([&] { differs = !(items.Tag(ItemCount) == text) && !text.empty(); });
     if (differs) {
       AddToHistory(std::move(text));
     } else {
       bool equal = true;
-      ResumeNext([&] { equal = items.Tag(ItemCount) == text; });
+      ResumeNext([&] { equal = items.Tag(ItemCount) == text && !items.ImageOf(ItemCount); });
       if (equal) ResumeNext([&] { items.SetChecked(ItemCount, true); });
     }
   }

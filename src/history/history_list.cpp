@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "history/image_settings.h"
+#include "images/image.h"
+#include "images/thumbnail.h"
 #include "platform/app.h"
 #include "platform/clipboard.h"
 #include "platform/errors.h"
@@ -70,15 +73,46 @@ Text CaptionOf(TextView text) {
 Text TipOf(TextView text) { return CutWhole(ShownStart(text), kCaptionLength); }
 
 namespace {
-// Loads the newest element and makes it the entry of `text`; the order of the settings is the
+// What an entry holds: a text, or an image (with its picture) and the empty tag.
+struct EntryValue {
+  SharedText text;
+  std::shared_ptr<const Image> image;
+  std::shared_ptr<const MenuPicture> picture;
+};
+
+// Loads the newest element and makes it the entry of `value`; the order of the settings is the
 // one the menu array has always been filled in.
-void LoadNewest(MenuItemArray& items, const Text& caption, const SharedText& text) {
+void LoadNewest(MenuItemArray& items, const Text& caption, const EntryValue& value) {
   ResumeNext([&] { items.Load(ItemCount); });
   ResumeNext([&] { items.SetCaption(ItemCount, caption); });
   ResumeNext([&] { items.SetVisible(ItemCount, true); });
-  ResumeNext([&] { items.SetTag(ItemCount, text); });
+  ResumeNext([&] { items.SetTag(ItemCount, value.text); });
+  if (value.image) ResumeNext([&] { items.SetImage(ItemCount, value.image, value.picture); });
   ResumeNext([&] { items.SetEnabled(ItemCount, true); });
   ResumeNext([&] { items.SetChecked(ItemCount, true); });
+}
+
+// Moves the entry at `i` to the newest place, keeping its own shared value: a menu that is open
+// meanwhile knows the entry by it, and the click on it must still find it at its new place.
+void MoveToNewest(MenuItemArray& items, int16_t i, const Text& caption, const Text& tip) {
+  EntryValue kept;
+  ResumeNext([&] { kept = EntryValue{items.Tag(i), items.ImageOf(i), items.Picture(i)}; });
+  ResumeNext([&] { items.Unload(i); });
+  ResumeNext([&] { ShiftHistory(static_cast<int16_t>(i + 1), ItemCount); });
+  LoadNewest(items, caption, kept);
+  ResumeNext([&] { SetTrayTip(tip); });
+}
+
+// Appends a new entry, dropping the oldest when the list is full.
+void Append(MenuItemArray& items, const Text& caption, const EntryValue& value, const Text& tip) {
+  if (ItemCount == MaxItems) {
+    ResumeNext([&] { ShiftHistory(1, ItemCount); });
+    --ItemCount;
+  }
+  ++ItemCount;
+  LoadNewest(items, caption, value);
+  ResumeNext([&] { SetTrayTip(tip); });
+  ResumeNext([&] { items.SetVisible(0, false); });
 }
 }  // namespace
 
@@ -93,30 +127,45 @@ void AddToHistory(Text text) {
   if (!ResumeNext([&] { shared = SharedText(std::move(text)); })) return;
   Text caption;
   ResumeNext([&] { caption = CaptionOf(shared.get()); });
+  Text tip;
+  ResumeNext([&] { tip = TipOf(shared.get()); });
   ResumeNext([&] { items.SetChecked(ItemCount, false); });
 
   for (int16_t i = 1; i <= ItemCount; ++i) {
     bool equal = true;  // a failing test takes the branch, as resume-next does
-    ResumeNext([&] { equal = items.Tag(i) == shared; });
+    ResumeNext([&] { equal = !items.ImageOf(i) && items.Tag(i) == shared; });
     if (!equal) continue;
-    // The moved entry keeps its own shared text: a menu that is open meanwhile knows the entry
-    // by it, and the click on it must still find it at its new place.
-    ResumeNext([&] { shared = items.Tag(i); });
-    ResumeNext([&] { items.Unload(i); });
-    ResumeNext([&] { ShiftHistory(static_cast<int16_t>(i + 1), ItemCount); });
-    LoadNewest(items, caption, shared);
-    ResumeNext([&] { SetTrayTip(TipOf(shared.get())); });
+    MoveToNewest(items, i, caption, tip);
     return;
   }
+  Append(items, caption, EntryValue{shared, nullptr, nullptr}, tip);
+}
 
-  if (ItemCount == MaxItems) {
-    ResumeNext([&] { ShiftHistory(1, ItemCount); });
-    --ItemCount;
+void AddImageToHistory(Image image) {
+  MenuItemArray& items = frmMain().mnuItemL;
+  ++HistoryChanges;
+  const Text caption = ImageCaption(image.width(), image.height());
+  ResumeNext([&] { items.SetChecked(ItemCount, false); });
+
+  for (int16_t i = 1; i <= ItemCount; ++i) {
+    bool equal = false;
+    ResumeNext([&] { equal = items.ImageOf(i) && *items.ImageOf(i) == image; });
+    if (!equal) continue;
+    MoveToNewest(items, i, caption, caption);
+    return;
   }
-  ++ItemCount;
-  LoadNewest(items, caption, shared);
-  ResumeNext([&] { SetTrayTip(TipOf(shared.get())); });
-  ResumeNext([&] { items.SetVisible(0, false); });
+  // The thumbnail is made once, here; an image too large to hold twice is skipped.
+  EntryValue value;
+  const bool held = ResumeNext([&] {
+    value.image = std::make_shared<const Image>(std::move(image));
+    std::optional<Thumbnail> thumbnail = MakeThumbnail(*value.image, PreviewBox());
+    if (thumbnail) {
+      value.picture = std::make_shared<const MenuPicture>(
+          MenuPicture{thumbnail->width, thumbnail->height, std::move(thumbnail->pixels)});
+    }
+  });
+  if (!held) return;
+  Append(items, caption, value, caption);
 }
 
 // No handling of its own: a failure ends it and the caller goes on.
@@ -133,6 +182,7 @@ void ShiftHistory(int16_t first, int16_t last) {
   for (int16_t i = first; i <= last; ++i) {
     items.SetTag(static_cast<int16_t>(i - 1), items.Tag(i));
     items.SetCaption(static_cast<int16_t>(i - 1), items.Caption(i));
+    items.SetImage(static_cast<int16_t>(i - 1), items.ImageOf(i), items.Picture(i));
   }
   items.Unload(last);
 }
@@ -165,7 +215,14 @@ void ChangeClipboardOrBeep(const std::function<void()>& change) {
 
 void mnuItemL_Click(int16_t Index) {
   SharedText tag = frmMain().mnuItemL.Tag(Index);
+  std::shared_ptr<const Image> image = frmMain().mnuItemL.ImageOf(Index);
   ChangeClipboardOrBeep([&] {
+    if (image) {
+      // As CF_DIB, from which the system makes the other bitmap formats, and as the original
+      // "PNG" bytes when it came as one: a program that reads PNG gets what was copied.
+      clipboard::SetImage(image->dib(), image->png());
+      return;
+    }
     clipboard::Clear();
     if (!tag.empty()) clipboard::SetText(tag.get());
   });

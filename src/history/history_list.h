@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "images/image.h"
 #include "platform/text.h"
 
 namespace quorvel {
@@ -22,6 +23,9 @@ constexpr int16_t kHighestMaxItems = 100;
 constexpr std::size_t kCaptionLength = 50;
 
 void AddToHistory(Text text);
+// Records an image read from the clipboard: the same list and rules as texts, an equal image
+// (header and pixels) moved to the newest place.
+void AddImageToHistory(Image image);
 void ShiftHistory(int16_t first, int16_t last);
 Text EscapeAmpersands(Text text);
 void UnloadHistoryItem(int16_t index);

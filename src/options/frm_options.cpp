@@ -3,6 +3,7 @@
 #include <string>
 
 #include "history/history_list.h"
+#include "history/image_settings.h"
 #include "history/menu_numbers.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
@@ -19,21 +20,21 @@ namespace {
 void Form_Load();
 void cmdOK_Click();
 void cmdCancel_Click();
+void EnableImageControls();
 
 FormLayout OptionsLayout() {
   using enum ControlKind;
-  // The Images group belongs to a feature the program does not have: present, disabled, and
-  // touched by no code.
+  // The Images group's inner controls start disabled: they come alive with "Remember images".
   // clang-format off
   return FormLayout{
       "frmOptions", u"Options", 2820, 4110, /*controlBox=*/true,
       {
           // kind, name, caption, left, top, width, height, tab index, and the optional columns
-          {kFrame,         "Frame1",       u"Images",                           120,  120, 2535, 1455,  0, {.flags = kDisabled}},
-          {kCheckBox,      "Check2",       u"Remember images",                  120,  360, 1695,  195,  1, {.flags = kDisabled, .container = "Frame1"}},
+          {kFrame,         "Frame1",       u"Images",                           120,  120, 2535, 1455,  0},
+          {kCheckBox,      "Check2",       u"Remember images",                  120,  360, 1695,  195,  1, {.container = "Frame1"}},
           {kCheckBox,      "Check3",       u"Show preview",                     240,  720, 1335,  195,  2, {.flags = kDisabled, .container = "Frame1"}},
           {kCheckBox,      "Check4",       u"Limit images to",                  240, 1080, 1335,  195,  3, {.flags = kDisabled, .container = "Frame1"}},
-          {kTextBox,       "Text1",        u"",                                1680, 1080,  375,  195,  4, {.flags = kDisabled, .container = "Frame1"}},
+          {kTextBox,       "Text1",        u"",                                1680, 1080,  375,  195,  4, {.flags = kDisabled, .container = "Frame1", .maxLength = 4}},
           {kLabel,         "Label2",       u"K",                               2160, 1080,  105,  195, 13, {.flags = kDisabled | kAutoSize, .container = "Frame1"}},
           {kCheckBox,      "chkNumber",    u"&Number the items on the menu",    120, 1800, 2535,  195,  5},
           {kCheckBox,      "chkClearClip", u"&Clear Clipboard option on menu",  120, 2160, 2535,  195,  6},
@@ -56,6 +57,8 @@ FormEvents OptionsEvents() {
   e.load = Form_Load;
   e.click["cmdOK"] = cmdOK_Click;
   e.click["cmdCancel"] = cmdCancel_Click;
+  e.click["Check2"] = EnableImageControls;
+  e.click["Check4"] = EnableImageControls;
   // The title bar's close button runs none of them: it only unloads the dialog.
   return e;
 }
@@ -92,6 +95,25 @@ void Form_Load() {
   ResumeNext([&] {
     if (HistoryHotkey) form["hkyHistory"].SetText(HotkeyText(*HistoryHotkey));
   });
+  ResumeNext([&] {
+    form["Check2"].SetValue(RememberImages ? kChecked : kUnchecked);
+    form["Check3"].SetValue(ShowPreview ? kChecked : kUnchecked);
+    form["Check4"].SetValue(LimitImages ? kChecked : kUnchecked);
+    form["Text1"].SetText(ImageLimitText);
+    EnableImageControls();
+  });
+}
+
+// What only matters while images are remembered waits for "Remember images"; the limit's box
+// waits for "Limit images to" too.
+void EnableImageControls() {
+  Form& form = frmOptions();
+  const bool remember = form["Check2"].Value() == kChecked;
+  const bool limit = remember && form["Check4"].Value() == kChecked;
+  form["Check3"].SetEnabled(remember);
+  form["Check4"].SetEnabled(remember);
+  form["Label2"].SetEnabled(remember);
+  form["Text1"].SetEnabled(limit);
 }
 
 void cmdOK_Click() {
@@ -101,6 +123,14 @@ void cmdOK_Click() {
   double value = ValueOfText(typed);
   if (value > 100 || value < 1) {
     MsgBox(kMaxItemsRangeMessage, kMbOk, kAppTitle);
+    return;
+  }
+  const bool remember = form["Check2"].Value() == kChecked;
+  const bool limit = form["Check4"].Value() == kChecked;
+  const Text limitText = form["Text1"].GetText();
+  const std::optional<uint32_t> limitK = ImageLimitOfText(limitText);
+  if (remember && limit && !limitK) {
+    MsgBox(kImageLimitRangeMessage, kMbOk, kAppTitle);
     return;
   }
   // The hotkey is taken here, before anything is saved: a combination that cannot be had keeps
@@ -132,6 +162,18 @@ void cmdOK_Click() {
   saved = Save(kNumberItemsKey, NumberItems ? u"Yes" : u"No") && saved;
   saved = Save(kHotkeyKey, HistoryHotkey ? HotkeyText(*HistoryHotkey) : Text()) && saved;
   saved = Save(kMaxItemsKey, typed) && saved;  // as typed: blanks, letters, fractions and all
+  // Turning images off keeps the image entries already recorded: only new ones stop.
+  RememberImages = remember;
+  ShowPreview = form["Check3"].Value() == kChecked;
+  LimitImages = limit;
+  // A limit that the disabled box holds unchecked is stored as it stands; only a valid one
+  // takes effect, now and at the next start.
+  ImageLimitText = limitText;
+  if (limitK) ImageLimitK = *limitK;
+  saved = Save(kRememberImagesKey, RememberImages ? u"Yes" : u"No") && saved;
+  saved = Save(kShowPreviewKey, ShowPreview ? u"Yes" : u"No") && saved;
+  saved = Save(kLimitImagesKey, LimitImages ? u"Yes" : u"No") && saved;
+  saved = Save(kImageLimitKey, limitText) && saved;
   ApplyMaxItems(ToInteger16(value));
   if (!saved) MsgBox(kSettingsNotSavedMessage, kMbOk + kMbIconExclamation, kAppTitle);
   form.Unload();

@@ -1,7 +1,7 @@
 #pragma once
 // The Options dialog: the maximum number of history entries, whether the command menu offers
 // Clear Clipboard, whether Quorvel starts with Windows, whether the history menu numbers its
-// entries, and the hotkey that opens it. Nothing changes before OK.
+// entries, the hotkey that opens it, and what it does with images. Nothing changes before OK.
 
 #include "platform/forms.h"
 
@@ -18,6 +18,7 @@ constexpr char16_t kRunValueQuestion[] =
     u"copy of Quorvel?).\r\nWould you like to update it to point to Quorvel?";
 constexpr char16_t kMaxItemsRangeMessage[] =
     u"The maximum number of items must be between 1 and 100";
+constexpr char16_t kImageLimitRangeMessage[] = u"The image limit must be between 1 and 9999 K";
 constexpr char16_t kHotkeyModifierMessage[] = u"A hotkey needs Ctrl, Alt or Win.";
 Text HotkeyInUseMessage(TextView hotkey);
 constexpr char16_t kSettingsNotSavedMessage[] =

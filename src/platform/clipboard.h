@@ -1,8 +1,12 @@
 #pragma once
-// The system clipboard, text only. The program works in 16-bit texts, so the Unicode text format
-// is read and written; Windows converts for programs that use the older 8-bit format.
+// The system clipboard: texts, and images as other programs put them there. The program works
+// in 16-bit texts, so the Unicode text format is read and written; Windows converts for
+// programs that use the older 8-bit format.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -23,6 +27,25 @@ Text GetText();
 // 100 ms before these fail with kErrClipboardBusy.
 void Clear();
 void SetText(TextView text);
+
+// True when the clipboard offers an image (CF_DIB, which the system also makes from CF_BITMAP and
+// CF_DIBV5, or the registered format "PNG") that no sensitive marker keeps from us.
+bool HasImage();
+
+// An image's bytes as another program left them: nothing in them is checked yet.
+struct ClipboardImage {
+  bool isPng = false;  // the "PNG" format's bytes; otherwise a packed DIB
+  std::vector<uint8_t> bytes;
+};
+
+// The clipboard's image: CF_DIB when it is there, otherwise "PNG". Nothing when neither can be
+// had, when the data is larger than `maxBytes` (it is not copied), or when memory for the copy
+// runs out. Tries once and fails with kErrClipboardBusy as GetText does.
+std::optional<ClipboardImage> GetImage(std::size_t maxBytes);
+
+// Replaces the clipboard's content by an image: the DIB as CF_DIB, and the PNG bytes as "PNG"
+// when there are any. Retried as SetText is.
+void SetImage(const std::vector<uint8_t>& dib, const std::vector<uint8_t>& png);
 
 // Rises with every change of the clipboard's content; reading it opens nothing.
 uint32_t SequenceNumber();

@@ -42,21 +42,26 @@ std::vector<MenuLine> Menu::VisibleLines() const {
       const MenuItemProps& p = child.item->props();
       if (!p.visible) continue;
       MenuItem* item = child.item;
-      lines.push_back(MenuLine{p.caption, p.checked, p.enabled, [item] { item->Click(); }});
+      lines.push_back(MenuLine{p.caption, p.checked, p.enabled, [item] { item->Click(); }, nullptr});
     } else {
       MenuItemArray* array = child.array;
       for (const auto& [index, p] : array->elements()) {
         if (!p.visible) continue;
         // Ticks go on while a menu is open and may shift the entries under it. The click goes to
-        // the entry the user saw, wherever it stands now; shifting keeps an entry's shared text.
+        // the entry the user saw, wherever it stands now; shifting keeps an entry's shared text
+        // or image. Image entries share the one empty tag, so their image tells them apart.
         int16_t k = index;
         SharedText seen = p.tag;
-        lines.push_back(MenuLine{p.caption, p.checked, p.enabled, [array, k, seen] {
-          if (array->IsLoaded(k) && array->Tag(k).SameAs(seen)) return array->Click(k);
+        std::shared_ptr<const Image> seenImage = p.image;  // held, so no new image takes its address
+        auto isSeen = [seen, seenImage](const MenuItemProps& props) {
+          return props.tag.SameAs(seen) && props.image == seenImage;
+        };
+        lines.push_back(MenuLine{p.caption, p.checked, p.enabled, [array, k, isSeen] {
+          if (array->IsLoaded(k) && isSeen(array->elements().at(k))) return array->Click(k);
           for (const auto& [now, props] : array->elements()) {
-            if (props.tag.SameAs(seen)) return array->Click(now);
+            if (isSeen(props)) return array->Click(now);
           }
-        }});
+        }, p.picture});
       }
     }
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,12 +16,26 @@
 
 namespace quorvel {
 
+class Image;  // the program's own value; the toolkit only carries it and knows it by identity
+
+// A small picture that a menu line shows beside its caption: top-down rows, one 0xAARRGGBB
+// value a pixel, colours premultiplied by alpha.
+struct MenuPicture {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint32_t> pixels;
+};
+
 struct MenuItemProps {
   Text caption;
   SharedText tag;
   bool checked = false;
   bool enabled = true;
   bool visible = true;
+  // An image entry: its image in place of a text (the tag stays empty), and its picture. Both
+  // shared, so that moving an entry through the array copies handles, not pixels.
+  std::shared_ptr<const Image> image;
+  std::shared_ptr<const MenuPicture> picture;
 };
 
 class MenuItem {
@@ -67,6 +82,16 @@ class MenuItemArray {
   void SetEnabled(int16_t index, bool enabled) { At(index).enabled = enabled; }
   bool Visible(int16_t index) const { return At(index).visible; }
   void SetVisible(int16_t index, bool visible) { At(index).visible = visible; }
+  const std::shared_ptr<const Image>& ImageOf(int16_t index) const { return At(index).image; }
+  const std::shared_ptr<const MenuPicture>& Picture(int16_t index) const {
+    return At(index).picture;
+  }
+  void SetImage(int16_t index, std::shared_ptr<const Image> image,
+                std::shared_ptr<const MenuPicture> picture) {
+    MenuItemProps& p = At(index);
+    p.image = std::move(image);
+    p.picture = std::move(picture);
+  }
 
   // Loaded elements in index order.
   const std::map<int16_t, MenuItemProps>& elements() const { return elements_; }
@@ -88,6 +113,7 @@ struct MenuLine {
   bool checked = false;
   bool enabled = true;
   std::function<void()> click;
+  std::shared_ptr<const MenuPicture> picture;  // shown beside the caption, when there is one
   bool IsSeparator() const { return caption == u"-"; }
 };
 

@@ -5,6 +5,7 @@
 #include "history/clipboard_watcher.h"
 #include "about/frm_about.h"
 #include "history/history_list.h"
+#include "history/image_settings.h"
 #include "history/menu_numbers.h"
 #include "options/frm_options.h"
 #include "platform/app.h"
@@ -52,7 +53,10 @@ FrmMain::FrmMain()
       mnuExit(u"E&xit", mnuExit_Click),
       window(Events(), kPollInterval) {
   mnuBarL.Add(mnuItemL);
-  mnuBarL.SetLineShaper(NumberHistoryLines);
+  mnuBarL.SetLineShaper([](std::vector<MenuLine>& lines) {
+    NumberHistoryLines(lines);
+    HidePreviewsUnlessShown(lines);
+  });
   for (MenuItem* item : {&mnuClear, &mnuSepClear, &mnuAbout, &mnuOptions, &mnuExit}) {
     mnuBarR.Add(*item);
   }
@@ -99,6 +103,7 @@ void ResetProgramState() {
   ResetClipboardWatcher();
   TrayData = {};
   NumberItems = false;
+  ResetImageSettings();
   ResetKeyboardFlow();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/start_up.h"
 
 #include "history/history_list.h"
+#include "history/image_settings.h"
 #include "platform/app.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
@@ -37,6 +38,7 @@ void StartUp() {
     frmMain().mnuSepClear.SetVisible(false);
   }
   NumberItems = GetSetting(kSettingsApp, kSettingsSection, kNumberItemsKey, u"No") == u"Yes";
+  LoadImageSettings();
   RegisterStoredHotkey(GetSetting(kSettingsApp, kSettingsSection, kHotkeyKey, u""));
   AddTrayIcon();
 }

@@ -51,6 +51,29 @@ TEST_F(ClipboardContract, DataWithoutTextIsNoText) {
   EXPECT_FALSE(clipboard::HasText());
 }
 
+TEST_F(ClipboardContract, AnImageWeSetReadsBackWholeAsDibOrNotAtAll) {
+  const std::vector<uint8_t> dib = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 32, 0,
+                                    0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                    0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4};
+  clipboard::SetImage(dib, {0x89, 'P', 'N', 'G'});
+  EXPECT_TRUE(clipboard::HasImage());
+  EXPECT_FALSE(clipboard::HasText());
+  std::optional<clipboard::ClipboardImage> image = clipboard::GetImage(dib.size());
+  ASSERT_TRUE(image.has_value());
+  EXPECT_FALSE(image->isPng) << "CF_DIB first when both are there";
+  EXPECT_EQ(image->bytes, dib);
+  EXPECT_EQ(clipboard::GetImage(dib.size() - 1), std::nullopt) << "larger than asked: not copied";
+
+  clipboard::Clear();
+  EXPECT_FALSE(clipboard::HasImage());
+  harness::OtherProgramCopiesNoText();  // "PNG" bytes alone
+  ASSERT_TRUE(clipboard::HasImage());
+  image = clipboard::GetImage(1024);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_TRUE(image->isPng);
+  EXPECT_EQ(image->bytes, (std::vector<uint8_t>{0x89, 'P', 'N', 'G'}));
+}
+
 TEST_F(ClipboardContract, ChangesMoveTheSequenceNumber) {
   uint32_t before = clipboard::SequenceNumber();
   EXPECT_EQ(clipboard::SequenceNumber(), before);

@@ -14,7 +14,7 @@ namespace quorvel {
 namespace {
 
 TEST(MenuItemArrayContract, LoadAndUnloadFailures) {
-  MenuItemArray items(MenuItemProps{u"No items", {}, false, false, true}, {});
+  MenuItemArray items(MenuItemProps{u"No items", {}, false, false, true, nullptr, nullptr}, {});
   EXPECT_EQ(ErrorOf([&] { items.Load(0); }), kErrElementLoaded);
   EXPECT_EQ(ErrorOf([&] { items.Unload(0); }), kErrCannotUnloadElementZero);
   EXPECT_EQ(ErrorOf([&] { items.Unload(1); }), kErrElementNotLoaded);
@@ -30,7 +30,7 @@ TEST(MenuItemArrayContract, LoadAndUnloadFailures) {
 
 TEST(MenuContract, ShowsVisibleItemsInIndexOrderAndClicksFollowTheirEntry) {
   std::vector<int16_t> clicked;
-  MenuItemArray items(MenuItemProps{u"No items", {}, false, false, true},
+  MenuItemArray items(MenuItemProps{u"No items", {}, false, false, true, nullptr, nullptr},
                       [&](int16_t k) { clicked.push_back(k); });
   MenuItem tail(u"E&xit");
   Menu menu(u"Left");
@@ -76,7 +76,7 @@ TEST_P(PopupChoice, RunsTheChosenLinesClickAloneAndReturnsOnceTheMenuCloses) {
   static HostWindow* owner = new HostWindow(HostWindowEvents{}, 0x7FFFFFFF);
   (void)owner;
   std::vector<std::string> clicked;
-  MenuItemArray items(MenuItemProps{u"No items", {}, false, false, true},
+  MenuItemArray items(MenuItemProps{u"No items", {}, false, false, true, nullptr, nullptr},
                       [&](int16_t k) { clicked.push_back("item " + std::to_string(k)); });
   MenuItem separator(u"-");
   MenuItem exit(u"E&xit", [&] { clicked.push_back("exit"); });

@@ -162,8 +162,9 @@ TEST_F(OptionsDialog, ClearingTheClearClipboardOptionHidesTheCommandAtOnce) {
   Quorvel& quorvel = Start();
   HWND dialog = Open();
   ASSERT_NE(dialog, nullptr) << "\"&Options...\" showed no dialog captioned \"Options\"";
-  // The keyboard starts on the numbering box, the first enabled control; this one is next.
-  PressKeys({VK_TAB, VK_SPACE, VK_RETURN});
+  // The keyboard starts on "Remember images", the first enabled control; with it unchecked the
+  // numbering box is next, then this one.
+  PressKeys({VK_TAB, VK_TAB, VK_SPACE, VK_RETURN});
   ASSERT_TRUE(WaitUntilClosed(dialog, kCloseMs)) << "OK did not close the dialog";
 
   EXPECT_EQ(StoredText(kSettingsKey, L"Clear Clipboard"), "No");

@@ -57,7 +57,7 @@ class OptionsTest : public ProgramTest {
   }
 };
 
-TEST_F(OptionsTest, OpensFilledFromTheProgramWithTheFocusOnTheNumberingBox) {
+TEST_F(OptionsTest, OpensFilledFromTheProgramWithTheFocusOnRememberImages) {
   MaxItems = 7;
   SetRunValue(kOwnShort);
   ChooseOptions([](Form& form) {
@@ -67,24 +67,10 @@ TEST_F(OptionsTest, OpensFilledFromTheProgramWithTheFocusOnTheNumberingBox) {
     EXPECT_EQ(form["chkLoad"].Value(), kChecked) << "the short form names this program too";
     EXPECT_EQ(form["chkNumber"].Value(), kUnchecked);
     EXPECT_EQ(form["hkyHistory"].GetText(), u"");
-    EXPECT_EQ(fake::WindowOf(form).focus, "chkNumber") << "the first enabled box in tab order";
+    EXPECT_EQ(fake::WindowOf(form).focus, "Check2") << "the first enabled box in tab order";
     EXPECT_EQ(fake::state().msgBoxes.size(), 0u);
     EXPECT_EQ(frmMain().InPopup, -1) << "the command menu's pop-up call is still running";
     fake::PressEscape(form);
-  });
-}
-
-TEST_F(OptionsTest, TheFeaturesWeDoNotHaveAreThereButTakeNoInput) {
-  ChooseOptions([](Form& form) {
-    for (const char* name : {"Check2", "Check3", "Check4"}) {
-      fake::Click(form, name);
-      EXPECT_EQ(form[name].Value(), kUnchecked) << name;
-    }
-    fake::Type(form, "Text1", u"64");
-    EXPECT_EQ(form["Text1"].GetText(), u"");
-    // The frame's own controls are enabled in the table; the frame disables them.
-    EXPECT_FALSE(form.TakesInput(form["Check2"]));
-    fake::Click(form, "cmdCancel");
   });
 }
 
@@ -322,7 +308,8 @@ TEST_F(OptionsTest, OkSavesTheNumberingAndTheHotkeyBetweenClearClipboardAndMaxIt
     if (e.rfind("saved ", 0) == 0) saves.push_back(e);
   }
   EXPECT_THAT(saves, ElementsAre("saved Clear Clipboard", "saved Number Items", "saved Hotkey",
-                                 "saved Max Items"));
+                                 "saved Max Items", "saved Remember Images", "saved Show Preview",
+                                 "saved Limit Images", "saved Image Limit"));
 
   // The next opening shows both; clearing them gives the hotkey back.
   ChooseOptions([](Form& form) {

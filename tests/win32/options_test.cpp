@@ -94,11 +94,11 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
     std::vector<HWND> children = Children(dialog);
     // Twips / 15; a frame's controls from the frame's corner at 8, 8.
     const Placed expected[] = {
-        {L"Images", 8, 8, 169, 97, false},
-        {L"Remember images", 16, 32, 113, 13, false},
+        {L"Images", 8, 8, 169, 97, true},
+        {L"Remember images", 16, 32, 113, 13, true},
         {L"Show preview", 24, 56, 89, 13, false},
         {L"Limit images to", 24, 80, 89, 13, false},
-        {L"", 120, 80, 25, 13, false},
+        {L"4096", 120, 80, 25, 13, false},
         {L"&Number the items on the menu", 8, 120, 169, 13, true},
         {L"&Clear Clipboard option on menu", 8, 144, 169, 13, true},
         {L"&Load Quorvel on startup", 8, 168, 169, 13, true},
@@ -140,7 +140,7 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
     GetWindowRect(dialog, &outer);
     EXPECT_LE(std::abs(outer.left + outer.right - GetSystemMetrics(SM_CXSCREEN)), 1);
     EXPECT_LE(std::abs(outer.top + outer.bottom - GetSystemMetrics(SM_CYSCREEN)), 1);
-    EXPECT_EQ(GetFocus(), children[5]) << "the focus starts on the numbering box";
+    EXPECT_EQ(GetFocus(), children[1]) << "the focus starts on Remember images";
     wchar_t boxClass[64] = L"";
     GetClassNameW(children[10], boxClass, 64);
     EXPECT_STREQ(boxClass, L"msctls_hotkey32");

@@ -12,13 +12,27 @@ void CopyText(TextView text) {
   ClipboardState& c = state().clipboard;
   c.formats.clear();
   c.text = Text(text);
+  c.dib.reset();
+  c.png.reset();
   ++c.sequence;
 }
 
 void CopyNonText() {
   ClipboardState& c = state().clipboard;
-  c.formats = {{"PNG", std::nullopt}};
+  c.formats.clear();
   c.text.reset();
+  c.dib.reset();
+  c.png = std::vector<uint8_t>{0x89, 'P', 'N', 'G'};  // a PNG's signature alone, no picture
+  ++c.sequence;
+}
+
+void CopyImage(std::optional<std::vector<uint8_t>> dib, std::optional<std::vector<uint8_t>> png,
+               std::optional<Text> text) {
+  ClipboardState& c = state().clipboard;
+  c.formats.clear();
+  c.text = std::move(text);
+  c.dib = std::move(dib);
+  c.png = std::move(png);
   ++c.sequence;
 }
 
@@ -79,6 +93,8 @@ void Clear() {
   Open();
   fake::ClipboardState& c = fake::state().clipboard;
   c.text.reset();
+  c.dib.reset();
+  c.png.reset();
   c.formats.clear();
   ++c.sequence;
 }
@@ -87,6 +103,34 @@ void SetText(TextView text) {
   if (fake::state().clipboard.outOfMemory) throw std::bad_alloc();
   Open();
   fake::CopyText(text);
+}
+
+bool HasImage() {
+  ++fake::state().clipboard.looks;
+  const fake::ClipboardState& c = fake::state().clipboard;
+  if (!c.dib && !c.png) return false;
+  bool needsOpen = false;
+  bool marked = MarkedSensitive(c, &needsOpen);
+  if (needsOpen) Open();
+  return !marked;
+}
+
+std::optional<ClipboardImage> GetImage(std::size_t maxBytes) {
+  ++fake::state().clipboard.looks;
+  Open();
+  const fake::ClipboardState& c = fake::state().clipboard;
+  bool needsOpen = false;
+  if (MarkedSensitive(c, &needsOpen)) throw RuntimeError(kErrClipboardBusy);
+  if (c.outOfMemory) return std::nullopt;
+  const std::optional<std::vector<uint8_t>>& data = c.dib ? c.dib : c.png;
+  if (!data || data->size() > maxBytes) return std::nullopt;
+  return ClipboardImage{!c.dib, *data};
+}
+
+void SetImage(const std::vector<uint8_t>& dib, const std::vector<uint8_t>& png) {
+  if (fake::state().clipboard.outOfMemory) throw std::bad_alloc();
+  Open();
+  fake::CopyImage(dib, png.empty() ? std::nullopt : std::optional<std::vector<uint8_t>>(png));
 }
 
 uint32_t SequenceNumber() { return fake::state().clipboard.sequence; }

@@ -29,6 +29,7 @@ struct ProcessEnded {};
 
 struct ClipboardState {
   std::optional<Text> text;  // nullopt: no text format on the clipboard
+  std::optional<std::vector<uint8_t>> dib, png;  // CF_DIB and "PNG", when there
   // Other named formats, with the DWORD that some of them carry as data.
   std::map<std::string, std::optional<uint32_t>> formats;
   bool busy = false;  // another program holds it open
@@ -121,7 +122,10 @@ void Reset();
 
 // Another program's clipboard actions.
 void CopyText(TextView text);             // empties the clipboard and puts a text on it
-void CopyNonText();                       // a picture or other data, no text
+void CopyNonText();                       // "PNG" data that is no picture, and no text
+// An image as another program copies it, as CF_DIB, "PNG" or both, with a text beside it or not.
+void CopyImage(std::optional<std::vector<uint8_t>> dib, std::optional<std::vector<uint8_t>> png,
+               std::optional<Text> text = std::nullopt);
 void MarkClipboard(const std::string& format, std::optional<uint32_t> dword = std::nullopt);
 void ChangeClipboard();                   // bumps the sequence number as a change does
 

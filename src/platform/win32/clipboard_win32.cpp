@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
+#include <vector>
 
 #include "platform/clipboard.h"
 #include "platform/errors.h"
@@ -141,6 +143,81 @@ void SetText(TextView text) {
   EmptyClipboard();
   // On success the clipboard owns the memory.
   if (SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr) memory.release();
+}
+
+namespace {
+UINT PngFormat() {
+  static const UINT png = Format(L"PNG");
+  return png;
+}
+
+// A copy of a clipboard block, or nothing for one larger than `maxBytes` or than memory allows.
+std::optional<std::vector<uint8_t>> CopyBlock(HANDLE data, std::size_t maxBytes) {
+  // GlobalSize is the block's real size, whatever a header inside it claims.
+  const SIZE_T size = GlobalSize(data);
+  if (size == 0 || size > maxBytes) return std::nullopt;
+  const auto* bytes = static_cast<const uint8_t*>(GlobalLock(data));
+  if (bytes == nullptr) return std::nullopt;
+  std::optional<std::vector<uint8_t>> copy;
+  try {
+    copy.emplace(bytes, bytes + size);
+  } catch (const std::bad_alloc&) {
+    copy.reset();  // an image that cannot be held is skipped
+  }
+  GlobalUnlock(data);
+  return copy;
+}
+
+win32::OwnedGlobal GlobalCopy(const std::vector<uint8_t>& bytes) {
+  win32::OwnedGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
+  if (!memory) throw RuntimeError(kErrOutOfMemory);
+  std::memcpy(GlobalLock(memory.get()), bytes.data(), bytes.size());
+  GlobalUnlock(memory.get());
+  return memory;
+}
+}  // namespace
+
+bool HasImage() {
+  // CF_DIB is on offer also when another program put CF_BITMAP or CF_DIBV5: the system makes it.
+  if (!IsClipboardFormatAvailable(CF_DIB) && !IsClipboardFormatAvailable(PngFormat())) {
+    return false;
+  }
+  if (PresenceMarked()) return false;
+  if (!HasDwordMarkers()) return true;
+  ClipboardLock lock(kReadTries);
+  return !DwordMarked();
+}
+
+std::optional<ClipboardImage> GetImage(std::size_t maxBytes) {
+  ClipboardLock lock(kReadTries);
+  if (PresenceMarked() || DwordMarked()) throw RuntimeError(kErrClipboardBusy);
+  const bool isPng = !IsClipboardFormatAvailable(CF_DIB);
+  if (isPng && !IsClipboardFormatAvailable(PngFormat())) return std::nullopt;
+  SetLastError(ERROR_SUCCESS);
+  HANDLE data = GetClipboardData(isPng ? PngFormat() : CF_DIB);
+  if (data == nullptr) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY) return std::nullopt;
+    throw RuntimeError(kErrClipboardBusy);
+  }
+  std::optional<std::vector<uint8_t>> bytes = CopyBlock(data, maxBytes);
+  if (!bytes) return std::nullopt;
+  return ClipboardImage{isPng, std::move(*bytes)};
+}
+
+void SetImage(const std::vector<uint8_t>& dib, const std::vector<uint8_t>& png) {
+  // The copies are made before the clipboard is opened, to keep the open short.
+  win32::OwnedGlobal dibMemory = GlobalCopy(dib);
+  win32::OwnedGlobal pngMemory;
+  if (!png.empty()) pngMemory = GlobalCopy(png);
+
+  ClipboardLock lock(kWriteTries);
+  EmptyClipboard();
+  // On success the clipboard owns the memory.
+  if (SetClipboardData(CF_DIB, dibMemory.get()) != nullptr) dibMemory.release();
+  if (pngMemory && SetClipboardData(PngFormat(), pngMemory.get()) != nullptr) {
+    pngMemory.release();
+  }
 }
 
 uint32_t SequenceNumber() { return GetClipboardSequenceNumber(); }

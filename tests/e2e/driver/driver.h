@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -58,6 +59,21 @@ int ClipboardFormatCount();
 // program takes the clipboard, and after 30 s at the latest.
 void XProgramCopies(const Text& text);
 std::optional<Text> XProgramReads();  // nullopt when X's clipboard holds no text
+
+// ---- images on the clipboard
+using Bytes = std::vector<uint8_t>;
+// A bottom-up 32-bit BI_RGB DIB of width × height with a gradient that `seed` varies.
+Bytes TestDib(uint32_t width, uint32_t height, uint32_t seed = 0);
+// A PNG of these pixels (0xRRGGBBAA, top row first), deflate's stored blocks, no compression.
+Bytes TestPng(uint32_t width, uint32_t height, const std::vector<uint32_t>& rgba);
+// Empties the clipboard and puts the bytes given as CF_DIB and "PNG"; nothing checks them.
+void OtherProgramCopiesImage(const std::optional<Bytes>& dib, const std::optional<Bytes>& png);
+std::optional<Bytes> OtherProgramReadsDib();  // nullopt when no CF_DIB is on offer
+std::optional<Bytes> OtherProgramReadsPng();
+// An X program copies a PNG; returns once Wine's clipboard offers "PNG".
+void XProgramCopiesPng(const Bytes& png);
+// Runs a shell command on the Linux side and waits for it; its exit code.
+int RunOnLinux(const std::string& shellCommand);
 
 // ---- processes
 class Process {
@@ -290,6 +306,7 @@ struct MenuLine {
   bool checked = false;
   bool disabled = false;
   bool separator = false;
+  LONG pictureWidth = 0, pictureHeight = 0;  // the bitmap beside the caption, if any
 };
 
 struct Menu {

@@ -67,6 +67,8 @@ Menu ReadSpyLines(const SpyState& state) {
     line.checked = (spied.state & MFS_CHECKED) != 0;
     line.disabled = (spied.state & MFS_DISABLED) != 0;
     line.separator = (spied.type & MFT_SEPARATOR) != 0;
+    line.pictureWidth = spied.bitmapWidth;
+    line.pictureHeight = spied.bitmapHeight;
     menu.lines.push_back(line);
   }
   return menu;

@@ -5,6 +5,8 @@
 namespace quorvel::e2e {
 namespace {
 
+}  // namespace
+
 // Wine's own way for a Windows program to start a Linux one.
 int RunOnLinux(const std::string& shellCommand) {
   using Spawn = LONG(CDECL*)(char* const argv[], int wait);
@@ -17,6 +19,8 @@ int RunOnLinux(const std::string& shellCommand) {
   char* argv[] = {shell.data(), dashC.data(), command.data(), nullptr};
   return static_cast<int>(spawn(argv, TRUE));
 }
+
+namespace {
 
 std::wstring ExchangeFile() {
   wchar_t dir[MAX_PATH];

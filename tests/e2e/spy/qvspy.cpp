@@ -21,12 +21,17 @@ void ReadMenu(HMENU menu) {
     line.text[0] = L'\0';
     MENUITEMINFOW info = {};
     info.cbSize = sizeof(info);
-    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
+    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING | MIIM_BITMAP;
     info.dwTypeData = line.text;
     info.cch = quorvel::e2e::kSpyTextChars;
     if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) info.fType = info.fState = 0;
     line.type = info.fType;
     line.state = info.fState;
+    BITMAP bitmap = {};
+    const bool hasBitmap =
+        info.hbmpItem != nullptr && GetObjectW(info.hbmpItem, sizeof bitmap, &bitmap) != 0;
+    line.bitmapWidth = hasBitmap ? bitmap.bmWidth : 0;
+    line.bitmapHeight = hasBitmap ? bitmap.bmHeight : 0;
   }
   g_state->lineCount = count;
 }

@@ -14,6 +14,7 @@ constexpr int kSpyTextChars = 256;
 struct SpyLine {
   UINT type;   // MFT_* bits: MFT_SEPARATOR
   UINT state;  // MFS_* bits: MFS_CHECKED, MFS_DISABLED
+  LONG bitmapWidth, bitmapHeight;  // the item's bitmap beside its caption; 0 × 0 for none
   WCHAR text[kSpyTextChars];
 };
 
