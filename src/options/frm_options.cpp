@@ -34,7 +34,8 @@ FormLayout OptionsLayout() {
           {kCheckBox,      "Check2",       u"Remember images",                  120,  360, 1695,  195,  1, {.container = "Frame1"}},
           {kCheckBox,      "Check3",       u"Show preview",                     240,  720, 1335,  195,  2, {.flags = kDisabled, .container = "Frame1"}},
           {kCheckBox,      "Check4",       u"Limit images to",                  240, 1080, 1335,  195,  3, {.flags = kDisabled, .container = "Frame1"}},
-          {kTextBox,       "Text1",        u"",                                1680, 1080,  375,  195,  4, {.flags = kDisabled, .container = "Frame1", .maxLength = 4}},
+          // Wider than the three digits of the maximum's box: 375 showed "409" of "4096".
+          {kTextBox,       "Text1",        u"",                                1605, 1080,  495,  195,  4, {.flags = kDisabled, .container = "Frame1", .maxLength = 4}},
           {kLabel,         "Label2",       u"K",                               2160, 1080,  105,  195, 13, {.flags = kDisabled | kAutoSize, .container = "Frame1"}},
           {kCheckBox,      "chkNumber",    u"&Number the items on the menu",    120, 1800, 2535,  195,  5},
           {kCheckBox,      "chkClearClip", u"&Clear Clipboard option on menu",  120, 2160, 2535,  195,  6},

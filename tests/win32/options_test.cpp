@@ -98,7 +98,7 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
         {L"Remember images", 16, 32, 113, 13, true},
         {L"Show preview", 24, 56, 89, 13, false},
         {L"Limit images to", 24, 80, 89, 13, false},
-        {L"4096", 120, 80, 25, 13, false},
+        {L"4096", 115, 80, 33, 13, false},
         {L"&Number the items on the menu", 8, 120, 169, 13, true},
         {L"&Clear Clipboard option on menu", 8, 144, 169, 13, true},
         {L"&Load Quorvel on startup", 8, 168, 169, 13, true},
