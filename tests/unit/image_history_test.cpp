@@ -313,18 +313,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ImageOptionsTest : public ProgramTest {
  protected:
-  static void ChooseOptions(std::function<void(Form&)> whileOpen) {
-    fake::state().whileModal = std::move(whileOpen);
-    fake::state().onPopup = [](const std::vector<MenuLine>& lines) -> std::optional<std::size_t> {
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].caption == u"&Options...") return i;
-      }
-      return std::nullopt;
-    };
-    fake::TrayCallback(kWmRButtonUp);
-    fake::state().onPopup = nullptr;
-    fake::state().whileModal = nullptr;
-  }
   // Which of Check3, Check4, Label2 and Text1 take input, as a string of 0 and 1.
   static std::string Enabled(Form& form) {
     std::string out;

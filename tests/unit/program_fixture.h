@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,23 @@ class ProgramTest : public ::testing::Test {
   static void Copy(TextView text) {
     fake::CopyText(text);
     fake::TickTimer();
+  }
+
+  // "&Options..." from the command menu, as the user chooses it; `whileOpen` is the user at the
+  // open dialog and must close it.
+  static void ChooseOptions(std::function<void(Form&)> whileOpen) {
+    fake::state().whileModal = std::move(whileOpen);
+    fake::state().onPopup = [](const std::vector<MenuLine>& lines) -> std::optional<std::size_t> {
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].caption == u"&Options...") return i;
+      }
+      return std::nullopt;
+    };
+    fake::TrayCallback(kWmRButtonUp);
+    fake::state().onPopup = nullptr;
+    fake::state().whileModal = nullptr;
+    ASSERT_EQ(fake::OpenForm("frmOptions"), nullptr) << "the command returns once it is closed";
+    ASSERT_TRUE(fake::state().unhandledErrors.empty());
   }
 
   // What must hold after every operation of the list.
