@@ -1,5 +1,6 @@
 #include "history/clipboard_watcher.h"
 
+#include "history/history_host.h"
 #include "history/history_list.h"
 #include "history/image_settings.h"
 #include "images/dib.h"
@@ -7,7 +8,6 @@
 #include "platform/png_decode.h"
 #include "platform/clipboard.h"
 #include "platform/errors.h"
-#include "shell/frm_main.h"
 
 namespace quorvel {
 
@@ -104,7 +104,7 @@ void Timer_Timer() {
   }
   bool complete = true;
 
-  MenuItemArray& items = frmMain().mnuItemL;
+  MenuItemArray& items = HistoryItems();
   Text text;
 
   bool hasText = true;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "history/history_host.h"
 #include "history/image_settings.h"
 #include "images/image.h"
 #include "images/thumbnail.h"
 #include "platform/app.h"
 #include "platform/clipboard.h"
 #include "platform/errors.h"
-#include "shell/frm_main.h"
-#include "shell/tray_icon.h"
 
 namespace quorvel {
 
@@ -100,7 +99,7 @@ void MoveToNewest(MenuItemArray& items, int16_t i, const Text& caption, const Te
   ResumeNext([&] { items.Unload(i); });
   ResumeNext([&] { ShiftHistory(static_cast<int16_t>(i + 1), ItemCount); });
   LoadNewest(items, caption, kept);
-  ResumeNext([&] { SetTrayTip(tip); });
+  ResumeNext([&] { ShowHistoryTip(tip); });
 }
 
 // Appends a new entry, dropping the oldest when the list is full.
@@ -111,14 +110,14 @@ void Append(MenuItemArray& items, const Text& caption, const EntryValue& value, 
   }
   ++ItemCount;
   LoadNewest(items, caption, value);
-  ResumeNext([&] { SetTrayTip(tip); });
+  ResumeNext([&] { ShowHistoryTip(tip); });
   ResumeNext([&] { items.SetVisible(0, false); });
 }
 }  // namespace
 
 // Resume-next: a step that fails is skipped and the next one runs.
 void AddToHistory(Text text) {
-  MenuItemArray& items = frmMain().mnuItemL;
+  MenuItemArray& items = HistoryItems();
   if (text == u"-") return;  // a separator line in a menu, never an entry
   ++HistoryChanges;
   // The text's one shared copy: moving entries later copies this handle, not the text. Without
@@ -142,7 +141,7 @@ void AddToHistory(Text text) {
 }
 
 void AddImageToHistory(Image image) {
-  MenuItemArray& items = frmMain().mnuItemL;
+  MenuItemArray& items = HistoryItems();
   ++HistoryChanges;
   const Text caption = ImageCaption(image.width(), image.height());
   ResumeNext([&] { items.SetChecked(ItemCount, false); });
@@ -170,7 +169,7 @@ void AddImageToHistory(Image image) {
 
 // No handling of its own: a failure ends it and the caller goes on.
 void ShiftHistory(int16_t first, int16_t last) {
-  MenuItemArray& items = frmMain().mnuItemL;
+  MenuItemArray& items = HistoryItems();
   if (first == 1) {
     items.Unload(1);
     first = 2;
@@ -188,7 +187,7 @@ void ShiftHistory(int16_t first, int16_t last) {
 }
 
 void UnloadHistoryItem(int16_t index) {
-  ResumeNext([&] { frmMain().mnuItemL.Unload(index); });
+  ResumeNext([&] { HistoryItems().Unload(index); });
 }
 
 void ApplyMaxItems(int16_t newMax) {
@@ -214,8 +213,8 @@ void ChangeClipboardOrBeep(const std::function<void()>& change) {
 }
 
 void mnuItemL_Click(int16_t Index) {
-  SharedText tag = frmMain().mnuItemL.Tag(Index);
-  std::shared_ptr<const Image> image = frmMain().mnuItemL.ImageOf(Index);
+  SharedText tag = HistoryItems().Tag(Index);
+  std::shared_ptr<const Image> image = HistoryItems().ImageOf(Index);
   ChangeClipboardOrBeep([&] {
     if (image) {
       // As CF_DIB, from which the system makes the other bitmap formats, and as the original

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "history/settings_names.h"
 #include "platform/app.h"
 #include "platform/settings.h"
-#include "shell/start_up.h"
 
 namespace quorvel {
 

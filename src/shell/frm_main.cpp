@@ -60,7 +60,12 @@ FrmMain::FrmMain()
   for (MenuItem* item : {&mnuClear, &mnuSepClear, &mnuAbout, &mnuOptions, &mnuExit}) {
     mnuBarR.Add(*item);
   }
+  SetHistoryHost(this);
 }
+
+FrmMain::~FrmMain() { SetHistoryHost(nullptr); }
+
+void FrmMain::ShowTip(Text tip) { SetTrayTip(std::move(tip)); }
 
 FrmMain& frmMain() {
   if (!Instance()) Instance() = std::make_unique<FrmMain>();

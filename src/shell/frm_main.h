@@ -3,13 +3,20 @@
 
 #include <cstdint>
 
+#include "history/history_host.h"
 #include "platform/host_window.h"
 #include "platform/menu.h"
 
 namespace quorvel {
 
-struct FrmMain {
+struct FrmMain final : HistoryHost {
   FrmMain();
+  ~FrmMain();
+  FrmMain(const FrmMain&) = delete;
+  FrmMain& operator=(const FrmMain&) = delete;
+
+  MenuItemArray& HistoryItems() override { return mnuItemL; }
+  void ShowTip(Text tip) override;
 
   // The history menu.
   MenuItemArray mnuItemL;

@@ -3,13 +3,11 @@
 
 #include <cstdint>
 
+#include "history/settings_names.h"
 #include "platform/text.h"
 
 namespace quorvel {
 
-constexpr char16_t kSettingsApp[] = u"Quorvel";
-constexpr char16_t kSettingsSection[] = u"Settings";
-constexpr char16_t kMaxItemsKey[] = u"Max Items";
 constexpr char16_t kClearClipboardKey[] = u"Clear Clipboard";
 
 void StartUp();

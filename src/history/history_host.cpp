@@ -1,0 +1,22 @@
+#include "history/history_host.h"
+
+#include "platform/errors.h"
+
+namespace quorvel {
+
+namespace {
+HistoryHost* g_host = nullptr;
+
+HistoryHost& Host() {
+  if (g_host == nullptr) throw RuntimeError(kErrInternal, "The history has no window");
+  return *g_host;
+}
+}  // namespace
+
+void SetHistoryHost(HistoryHost* host) { g_host = host; }
+
+MenuItemArray& HistoryItems() { return Host().HistoryItems(); }
+
+void ShowHistoryTip(Text tip) { Host().ShowTip(std::move(tip)); }
+
+}  // namespace quorvel
