@@ -37,6 +37,13 @@ struct GaveUp {
 };
 GaveUp g_gaveUp;
 
+// The clipboard content that the user took out of the history by a command of the menu.
+struct Ignored {
+  bool any = false;
+  uint32_t sequence = 0;
+};
+Ignored g_ignored;
+
 // A packed DIB never needs more than its rows, its largest header and a full colour table: a
 // larger clipboard block is refused before a byte of it is copied.
 constexpr std::size_t kMaxDibBlock = kMaxDibPixelBytes + kDibV5Header + 4 * 256 + 12;
@@ -62,7 +69,7 @@ std::optional<Image> ReadClipboardImage() {
 // while the clipboard holds its image. Anything else on the clipboard, an image refused by the
 // limit or one that is no image at all, clears the check mark. Gives false when the clipboard
 // could not be read and the next tick must look again.
-bool LookAtImage(MenuItemArray& items) {
+bool LookAtImage(MenuItemArray& items, bool ignored) {
   bool complete = true;
   bool hasImage = false;
   if (RememberImages) complete = ResumeNext([&] { hasImage = clipboard::HasImage(); });
@@ -81,6 +88,8 @@ bool LookAtImage(MenuItemArray& items) {
   ResumeNext([&] { same = items.ImageOf(ItemCount) && *items.ImageOf(ItemCount) == *image; });
   if (same) {
     ResumeNext([&] { items.SetChecked(ItemCount, true); });
+  } else if (ignored) {
+    ResumeNext([&] { items.SetChecked(ItemCount, false); });
   } else {
     AddImageToHistory(std::move(*image));
   }
@@ -91,6 +100,11 @@ bool LookAtImage(MenuItemArray& items) {
 void ResetClipboardWatcher() {
   g_lastLook = LastLook{};
   g_gaveUp = GaveUp{};
+  g_ignored = Ignored{};
+}
+
+void IgnoreClipboardUntilItChanges() {
+  ResumeNext([] { g_ignored = Ignored{true, clipboard::SequenceNumber()}; });
 }
 
 // Resume-next: a step that fails is skipped; a failing test takes the branch its success would.
@@ -103,6 +117,7 @@ void Timer_Timer() {
     return;
   }
   bool complete = true;
+  const bool ignored = g_ignored.any && g_ignored.sequence == sequence;
 
   MenuItemArray& items = HistoryItems();
   Text text;
@@ -110,7 +125,7 @@ void Timer_Timer() {
   bool hasText = true;
   complete &= ResumeNext([&] { hasText = clipboard::HasText(); });
   if (!hasText) {
-    complete &= LookAtImage(items);
+    complete &= LookAtImage(items, ignored);
   } else {
     // A failed read leaves the text empty: with entries nothing changes. A busy clipboard is
     // read again at the next tick, a text too large for memory only once.
@@ -126,7 +141,9 @@ void Timer_Timer() {
     // An image entry's empty tag equals no text: an empty text leaves its check mark alone.
     bool differs = true;
     ResumeNext([&] { differs = !(items.Tag(ItemCount) == text) && !text.empty(); });
-    if (differs) {
+    if (differs && ignored) {
+      ResumeNext([&] { items.SetChecked(ItemCount, false); });
+    } else if (differs) {
       AddToHistory(std::move(text));
     } else {
       bool equal = true;

@@ -9,4 +9,8 @@ void Timer_Timer();
 // Forgets what the last tick saw; the next tick looks at the clipboard in full.
 void ResetClipboardWatcher();
 
+// What the clipboard holds now is not recorded, until its content changes: the user has just
+// pinned or deleted that entry, or put another one above it. The check mark still follows it.
+void IgnoreClipboardUntilItChanges();
+
 }  // namespace quorvel

@@ -16,7 +16,9 @@ HistoryHost& Host() {
 void SetHistoryHost(HistoryHost* host) { g_host = host; }
 
 MenuItemArray& HistoryItems() { return Host().HistoryItems(); }
-
+MenuItemArray& PinnedItems() { return Host().PinnedItems(); }
+void ShowPinSeparator(bool shown) { Host().ShowPinSeparator(shown); }
 void ShowHistoryTip(Text tip) { Host().ShowTip(std::move(tip)); }
+void ShowFirstHistoryTip() { Host().ShowFirstTip(); }
 
 }  // namespace quorvel

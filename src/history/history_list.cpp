@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "history/entry_steps.h"
 #include "history/history_host.h"
 #include "history/image_settings.h"
 #include "images/image.h"
@@ -71,49 +72,52 @@ Text CaptionOf(TextView text) {
 
 Text TipOf(TextView text) { return CutWhole(ShownStart(text), kCaptionLength); }
 
-namespace {
-// What an entry holds: a text, or an image (with its picture) and the empty tag.
-struct EntryValue {
-  SharedText text;
-  std::shared_ptr<const Image> image;
-  std::shared_ptr<const MenuPicture> picture;
-};
+HeldEntry EntryAt(const MenuItemArray& items, int16_t index) {
+  return HeldEntry{items.Tag(index), items.ImageOf(index), items.Picture(index)};
+}
 
-// Loads the newest element and makes it the entry of `value`; the order of the settings is the
-// one the menu array has always been filled in.
-void LoadNewest(MenuItemArray& items, const Text& caption, const EntryValue& value) {
+Text TipOfEntry(const HeldEntry& entry, const Text& caption) {
+  return entry.image ? caption : TipOf(entry.text.get());
+}
+
+// The order of the settings is the one the menu array has always been filled in.
+void LoadNewest(MenuItemArray& items, const Text& caption, const HeldEntry& value, bool checked) {
   ResumeNext([&] { items.Load(ItemCount); });
   ResumeNext([&] { items.SetCaption(ItemCount, caption); });
   ResumeNext([&] { items.SetVisible(ItemCount, true); });
   ResumeNext([&] { items.SetTag(ItemCount, value.text); });
   if (value.image) ResumeNext([&] { items.SetImage(ItemCount, value.image, value.picture); });
   ResumeNext([&] { items.SetEnabled(ItemCount, true); });
-  ResumeNext([&] { items.SetChecked(ItemCount, true); });
+  ResumeNext([&] { items.SetChecked(ItemCount, checked); });
 }
 
-// Moves the entry at `i` to the newest place, keeping its own shared value: a menu that is open
-// meanwhile knows the entry by it, and the click on it must still find it at its new place.
-void MoveToNewest(MenuItemArray& items, int16_t i, const Text& caption, const Text& tip) {
-  EntryValue kept;
-  ResumeNext([&] { kept = EntryValue{items.Tag(i), items.ImageOf(i), items.Picture(i)}; });
+// The entry keeps its own shared value: a menu that is open meanwhile knows the entry by it, and
+// the click on it must still find it at its new place.
+void MoveToNewest(MenuItemArray& items, int16_t i, const Text& caption, const Text& tip,
+                  bool checked) {
+  HeldEntry kept;
+  ResumeNext([&] { kept = EntryAt(items, i); });
   ResumeNext([&] { items.Unload(i); });
   ResumeNext([&] { ShiftHistory(static_cast<int16_t>(i + 1), ItemCount); });
-  LoadNewest(items, caption, kept);
+  LoadNewest(items, caption, kept, checked);
   ResumeNext([&] { ShowHistoryTip(tip); });
+  NotifyEntryChanged(EntryChange::kMoved, kept, false);
 }
 
-// Appends a new entry, dropping the oldest when the list is full.
-void Append(MenuItemArray& items, const Text& caption, const EntryValue& value, const Text& tip) {
+void AppendToHistory(MenuItemArray& items, const Text& caption, const HeldEntry& value,
+                     const Text& tip, bool checked) {
   if (ItemCount == MaxItems) {
+    HeldEntry dropped;
+    ResumeNext([&] { dropped = EntryAt(items, 1); });
     ResumeNext([&] { ShiftHistory(1, ItemCount); });
     --ItemCount;
+    NotifyEntryChanged(EntryChange::kRemoved, dropped, false);
   }
   ++ItemCount;
-  LoadNewest(items, caption, value);
+  LoadNewest(items, caption, value, checked);
   ResumeNext([&] { ShowHistoryTip(tip); });
   ResumeNext([&] { items.SetVisible(0, false); });
 }
-}  // namespace
 
 // Resume-next: a step that fails is skipped and the next one runs.
 void AddToHistory(Text text) {
@@ -134,10 +138,12 @@ void AddToHistory(Text text) {
     bool equal = true;  // a failing test takes the branch, as resume-next does
     ResumeNext([&] { equal = !items.ImageOf(i) && items.Tag(i) == shared; });
     if (!equal) continue;
-    MoveToNewest(items, i, caption, tip);
+    MoveToNewest(items, i, caption, tip, true);
     return;
   }
-  Append(items, caption, EntryValue{shared, nullptr, nullptr}, tip);
+  const HeldEntry added{shared, nullptr, nullptr};
+  AppendToHistory(items, caption, added, tip, true);
+  NotifyEntryChanged(EntryChange::kAdded, added, false);
 }
 
 void AddImageToHistory(Image image) {
@@ -150,11 +156,11 @@ void AddImageToHistory(Image image) {
     bool equal = false;
     ResumeNext([&] { equal = items.ImageOf(i) && *items.ImageOf(i) == image; });
     if (!equal) continue;
-    MoveToNewest(items, i, caption, caption);
+    MoveToNewest(items, i, caption, caption, true);
     return;
   }
   // The thumbnail is made once, here; an image too large to hold twice is skipped.
-  EntryValue value;
+  HeldEntry value;
   const bool held = ResumeNext([&] {
     value.image = std::make_shared<const Image>(std::move(image));
     std::optional<Thumbnail> thumbnail = MakeThumbnail(*value.image, PreviewBox());
@@ -164,7 +170,8 @@ void AddImageToHistory(Image image) {
     }
   });
   if (!held) return;
-  Append(items, caption, value, caption);
+  AppendToHistory(items, caption, value, caption, true);
+  NotifyEntryChanged(EntryChange::kAdded, value, false);
 }
 
 // No handling of its own: a failure ends it and the caller goes on.
@@ -193,9 +200,14 @@ void UnloadHistoryItem(int16_t index) {
 void ApplyMaxItems(int16_t newMax) {
   ++HistoryChanges;
   if (newMax < MaxItems) {
+    std::vector<HeldEntry> cut;
+    for (int16_t k = static_cast<int16_t>(newMax + 1); k <= ItemCount; ++k) {
+      ResumeNext([&] { cut.push_back(EntryAt(HistoryItems(), k)); });
+    }
     // Indices above ItemCount are not loaded; UnloadHistoryItem ignores them.
     for (int16_t k = static_cast<int16_t>(newMax + 1); k <= MaxItems; ++k) UnloadHistoryItem(k);
     if (ItemCount > newMax) ItemCount = newMax;
+    for (const HeldEntry& entry : cut) NotifyEntryChanged(EntryChange::kRemoved, entry, false);
   }
   MaxItems = newMax;
 }
@@ -212,9 +224,13 @@ void ChangeClipboardOrBeep(const std::function<void()>& change) {
   }
 }
 
-void mnuItemL_Click(int16_t Index) {
-  SharedText tag = HistoryItems().Tag(Index);
-  std::shared_ptr<const Image> image = HistoryItems().ImageOf(Index);
+void mnuItemL_Click(int16_t Index) { RestoreEntry(HistoryItems(), Index); }
+
+void mnuPinL_Click(int16_t Index) { RestoreEntry(PinnedItems(), Index); }
+
+void RestoreEntry(const MenuItemArray& items, int16_t index) {
+  SharedText tag = items.Tag(index);
+  std::shared_ptr<const Image> image = items.ImageOf(index);
   ChangeClipboardOrBeep([&] {
     if (image) {
       // As CF_DIB, from which the system makes the other bitmap formats, and as the original

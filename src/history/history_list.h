@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "images/image.h"
+#include "platform/menu.h"
 #include "platform/text.h"
 
 namespace quorvel {
@@ -31,6 +32,11 @@ Text EscapeAmpersands(Text text);
 void UnloadHistoryItem(int16_t index);
 void ApplyMaxItems(int16_t newMax);
 void mnuItemL_Click(int16_t Index);
+// Choosing a pinned entry restores it as choosing any entry does; the next tick then records it
+// in the history as usual.
+void mnuPinL_Click(int16_t Index);
+// Puts the entry at `index` of `items` back on the clipboard.
+void RestoreEntry(const MenuItemArray& items, int16_t index);
 
 // The menu line and the tray tip that show a text: one line, trimmed, at most 50 units and
 // never half a character.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "history/history_list.h"
+#include "history/pins.h"
 
 namespace quorvel {
 
@@ -22,10 +23,12 @@ Text NumberedCaption(TextView caption, int number) {
 }
 
 void NumberHistoryLines(std::vector<MenuLine>& lines) {
-  // With no entries the only line is the placeholder, which no number picks.
+  // With no entries the only history line is the placeholder, which no number picks.
   if (!NumberItems || ItemCount == 0) return;
+  // Pinned entries and their separator stand above the history and carry no number.
+  const int first = PinCount > 0 ? PinCount + 1 : 0;
   const int count = static_cast<int>(lines.size());
-  for (int i = 0; i < count; ++i) {
+  for (int i = first; i < count; ++i) {
     lines[static_cast<std::size_t>(i)].caption =
         NumberedCaption(lines[static_cast<std::size_t>(i)].caption, count - i);
   }

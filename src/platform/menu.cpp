@@ -56,12 +56,38 @@ std::vector<MenuLine> Menu::VisibleLines() const {
         auto isSeen = [seen, seenImage](const MenuItemProps& props) {
           return props.tag.SameAs(seen) && props.image == seenImage;
         };
-        lines.push_back(MenuLine{p.caption, p.checked, p.enabled, [array, k, isSeen] {
-          if (array->IsLoaded(k) && isSeen(array->elements().at(k))) return array->Click(k);
+        auto whereNow = [array, k, isSeen]() -> std::optional<int16_t> {
+          if (array->IsLoaded(k) && isSeen(array->elements().at(k))) return k;
           for (const auto& [now, props] : array->elements()) {
-            if (isSeen(props)) return array->Click(now);
+            if (isSeen(props)) return now;
           }
-        }, p.picture});
+          return std::nullopt;
+        };
+        MenuLine line{p.caption, p.checked, p.enabled, [array, whereNow] {
+          if (std::optional<int16_t> now = whereNow()) array->Click(*now);
+        }, p.picture};
+        // The own menu is asked for, and chosen from, while ticks go on: both find the entry
+        // where it stands at that moment.
+        if (array->HasOwnMenu() && p.enabled) {
+          line.ownMenu = [array, whereNow] {
+            std::vector<MenuLine> own;
+            std::optional<int16_t> now = whereNow();
+            if (!now) return own;
+            for (OwnMenuLine& o : array->OwnMenuOf(*now)) {
+              auto run = std::move(o.run);
+              own.push_back(MenuLine{std::move(o.caption), false, true, [whereNow, run] {
+                if (std::optional<int16_t> at = whereNow()) run(*at);
+              }, nullptr});
+            }
+            return own;
+          };
+        }
+        if (array->HasDeleteKey() && p.enabled) {
+          line.deleteKey = [array, whereNow] {
+            if (std::optional<int16_t> now = whereNow()) array->DeleteKey(*now);
+          };
+        }
+        lines.push_back(std::move(line));
       }
     }
   }

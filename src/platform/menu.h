@@ -38,6 +38,13 @@ struct MenuItemProps {
   std::shared_ptr<const MenuPicture> picture;
 };
 
+// One line of an array element's own menu: its caption, and what it does to the element, given
+// the element's index at the moment it runs.
+struct OwnMenuLine {
+  Text caption;
+  std::function<void(int16_t index)> run;
+};
+
 class MenuItem {
  public:
   MenuItem(Text caption, std::function<void()> onClick = {});
@@ -99,12 +106,30 @@ class MenuItemArray {
     if (onClick_) onClick_(index);
   }
 
+  // An element's own menu, which a right click on it, or the Apps key or Shift+F10 while it is
+  // highlighted, opens beside it; and what the Delete key does to a highlighted element. Unset:
+  // the elements have none. An empty own menu opens nothing.
+  void SetOwnMenu(std::function<std::vector<OwnMenuLine>(int16_t)> ownMenu) {
+    ownMenu_ = std::move(ownMenu);
+  }
+  void SetDeleteKey(std::function<void(int16_t)> onDelete) { onDelete_ = std::move(onDelete); }
+  bool HasOwnMenu() const { return static_cast<bool>(ownMenu_); }
+  bool HasDeleteKey() const { return static_cast<bool>(onDelete_); }
+  std::vector<OwnMenuLine> OwnMenuOf(int16_t index) const {
+    return ownMenu_ ? ownMenu_(index) : std::vector<OwnMenuLine>{};
+  }
+  void DeleteKey(int16_t index) const {
+    if (onDelete_) onDelete_(index);
+  }
+
  private:
   MenuItemProps& At(int16_t index);
   const MenuItemProps& At(int16_t index) const;
 
   std::map<int16_t, MenuItemProps> elements_;
   std::function<void(int16_t)> onClick_;
+  std::function<std::vector<OwnMenuLine>(int16_t)> ownMenu_;
+  std::function<void(int16_t)> onDelete_;
 };
 
 // One line of a menu as it is shown: visible items only, in order.
@@ -114,6 +139,10 @@ struct MenuLine {
   bool enabled = true;
   std::function<void()> click;
   std::shared_ptr<const MenuPicture> picture;  // shown beside the caption, when there is one
+  // The line's own menu, built when the user asks for it: empty when the line has none.
+  std::function<std::vector<MenuLine>()> ownMenu;
+  // The Delete key while the line is highlighted; unset when the key does nothing there.
+  std::function<void()> deleteKey;
   bool IsSeparator() const { return caption == u"-"; }
 };
 
@@ -143,8 +172,11 @@ class Menu {
 };
 
 // Shows the menu's visible items at the mouse pointer, or with its top left corner at `at`, and
-// returns when it is dismissed; the chosen item's click handler has run by then. Implemented by
-// each backend.
+// returns when it is dismissed; the chosen item's click handler has run by then. A line's own
+// menu and the Delete key close the menu first; what the user chose there then runs, and the menu
+// shows again at the same place with its lines read afresh (after a keyboard request the same
+// place in it highlighted), until a line is chosen or the menu dismissed. An own menu dismissed
+// with Escape shows the menu again too. Implemented by each backend.
 void PopupMenu(const Menu& menu, const std::optional<ScreenPoint>& at = std::nullopt);
 
 }  // namespace quorvel

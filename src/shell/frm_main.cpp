@@ -7,6 +7,7 @@
 #include "history/history_list.h"
 #include "history/image_settings.h"
 #include "history/menu_numbers.h"
+#include "history/pins.h"
 #include "options/frm_options.h"
 #include "platform/app.h"
 #include "platform/clipboard.h"
@@ -33,6 +34,20 @@ MenuItemProps Placeholder() {
   return p;
 }
 
+// The pinned array's element 0 is never shown: the group has no placeholder.
+MenuItemProps NoPinShown() {
+  MenuItemProps p;
+  p.enabled = false;
+  p.visible = false;
+  return p;
+}
+
+MenuItem HiddenSeparator() {
+  MenuItem separator(u"-");
+  separator.SetVisible(false);
+  return separator;
+}
+
 HostWindowEvents Events() {
   HostWindowEvents e;
   e.picHookMouseMove = picHook_MouseMove;
@@ -45,13 +60,21 @@ HostWindowEvents Events() {
 }  // namespace
 
 FrmMain::FrmMain()
-    : mnuItemL(Placeholder(), HistoryItem_Click),
+    : mnuPinL(NoPinShown(), PinnedItem_Click),
+      mnuSepPin(HiddenSeparator()),
+      mnuItemL(Placeholder(), HistoryItem_Click),
       mnuClear(u"&Clear Clipboard", mnuClear_Click),
       mnuSepClear(u"-"),
       mnuAbout(u"&About...", mnuAbout_Click),
       mnuOptions(u"&Options...", mnuOptions_Click),
       mnuExit(u"E&xit", mnuExit_Click),
       window(Events(), kPollInterval) {
+  mnuPinL.SetOwnMenu(PinnedEntryMenu);
+  mnuPinL.SetDeleteKey(DeletePinnedEntry);
+  mnuItemL.SetOwnMenu(HistoryEntryMenu);
+  mnuItemL.SetDeleteKey(DeleteHistoryEntry);
+  mnuBarL.Add(mnuPinL);
+  mnuBarL.Add(mnuSepPin);
   mnuBarL.Add(mnuItemL);
   mnuBarL.SetLineShaper([](std::vector<MenuLine>& lines) {
     NumberHistoryLines(lines);
@@ -66,6 +89,8 @@ FrmMain::FrmMain()
 FrmMain::~FrmMain() { SetHistoryHost(nullptr); }
 
 void FrmMain::ShowTip(Text tip) { SetTrayTip(std::move(tip)); }
+
+void FrmMain::ShowFirstTip() { SetTrayTip(kProductName); }
 
 FrmMain& frmMain() {
   if (!Instance()) Instance() = std::make_unique<FrmMain>();
@@ -103,6 +128,7 @@ void mnuExit_Click() { frmMain().window.Unload(); }
 void ResetProgramState() {
   Instance().reset();
   ItemCount = 0;
+  PinCount = 0;
   MaxItems = kDefaultMaxItems;
   HistoryChanges = 0;
   ResetClipboardWatcher();

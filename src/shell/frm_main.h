@@ -16,9 +16,14 @@ struct FrmMain final : HistoryHost {
   FrmMain& operator=(const FrmMain&) = delete;
 
   MenuItemArray& HistoryItems() override { return mnuItemL; }
+  MenuItemArray& PinnedItems() override { return mnuPinL; }
+  void ShowPinSeparator(bool shown) override { mnuSepPin.SetVisible(shown); }
   void ShowTip(Text tip) override;
+  void ShowFirstTip() override;
 
-  // The history menu.
+  // The history menu: the pinned entries and their separator line, then the history.
+  MenuItemArray mnuPinL;
+  MenuItem mnuSepPin;
   MenuItemArray mnuItemL;
   Menu mnuBarL{u"Left"};
 

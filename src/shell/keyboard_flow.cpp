@@ -1,5 +1,7 @@
 #include "shell/keyboard_flow.h"
 
+#include <functional>
+
 #include "history/history_list.h"
 #include "platform/clipboard.h"
 #include "platform/keyboard.h"
@@ -51,12 +53,22 @@ void HistoryHotkey_Pressed() {
   form.InPopup = 0;
 }
 
-void HistoryItem_Click(int16_t Index) {
+namespace {
+void RestoreForPaste(const std::function<void()>& restore) {
   uint32_t before = clipboard::SequenceNumber();
-  mnuItemL_Click(Index);
+  restore();
   // A restore that a busy clipboard refused has beeped; pasting would put in whatever the
   // clipboard held before.
   if (hotkeyMenuOpen && clipboard::SequenceNumber() != before) restoredForPaste = true;
+}
+}  // namespace
+
+void HistoryItem_Click(int16_t Index) {
+  RestoreForPaste([Index] { mnuItemL_Click(Index); });
+}
+
+void PinnedItem_Click(int16_t Index) {
+  RestoreForPaste([Index] { mnuPinL_Click(Index); });
 }
 
 void ResetKeyboardFlow() {

@@ -30,6 +30,8 @@ HotkeyChange ChangeHistoryHotkey(const std::optional<Hotkey>& wanted);
 void HistoryHotkey_Pressed();
 // The history menu's click event: restores the entry, and notes the choice for a paste.
 void HistoryItem_Click(int16_t Index);
+// The same for the pinned entries' array.
+void PinnedItem_Click(int16_t Index);
 
 void ResetKeyboardFlow();
 

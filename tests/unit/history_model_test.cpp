@@ -1,6 +1,6 @@
 // The history list and the poll driven side by side with a small reference model, by random
 // steps of the clipboard and the user. The model is written from the rules, independently of
-// the code: a list of texts, the maximum, which entry is checked, the tip.
+// the code: a list of texts, the pinned texts, the maximum, which entry is checked, the tip.
 //
 // QUORVEL_MODEL_STEPS and QUORVEL_MODEL_SEED set the run's length and seed, e.g.
 //   QUORVEL_MODEL_STEPS=1000000 build/native/tests/unit/unit_tests --gtest_filter='HistoryModel*'
@@ -8,6 +8,7 @@
 #include <random>
 
 #include "history/clipboard_watcher.h"
+#include "history/pins.h"
 #include "platform/clipboard.h"
 #include "unit/program_fixture.h"
 
@@ -17,6 +18,10 @@ namespace {
 struct Model {
   std::vector<Text> texts;  // oldest first
   std::vector<bool> checked;
+  std::vector<Text> pins;  // in the order pinned
+  // The user took what the clipboard holds out of the history (pin, unpin, delete): it is not
+  // recorded again until the clipboard changes.
+  bool ignoring = false;
   int maxItems = 25;
   bool placeholderVisible = true;
   bool placeholderChecked = false;
@@ -77,8 +82,55 @@ struct Model {
   void Tick(const std::optional<Text>& text) {
     if (!text) return SetNewestCheck(false);
     const Text newest = texts.empty() ? Text() : texts.back();
-    if (*text != newest && !text->empty()) return Record(*text);
+    if (*text != newest && !text->empty()) return ignoring ? SetNewestCheck(false) : Record(*text);
     if (*text == newest) SetNewestCheck(true);
+  }
+
+  // Out of the history as if it had never been recorded.
+  Text Take(std::size_t i) {
+    Text t = texts[i];
+    const bool newest = i + 1 == texts.size();
+    texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(i));
+    checked.erase(checked.begin() + static_cast<std::ptrdiff_t>(i));
+    if (texts.empty()) {
+      placeholderVisible = true;
+      placeholderChecked = false;
+      tip = u"Quorvel";
+    } else if (newest) {
+      checked.back() = false;
+      tip = Tip(texts.back());
+    }
+    ignoring = true;
+    return t;
+  }
+
+  void Pin(std::size_t i) {
+    Text t = Take(i);
+    if (std::find(pins.begin(), pins.end(), t) == pins.end()) pins.push_back(t);
+  }
+
+  void Unpin(std::size_t j) {
+    Text t = pins[j];
+    pins.erase(pins.begin() + static_cast<std::ptrdiff_t>(j));
+    SetNewestCheck(false);
+    auto it = std::find(texts.begin(), texts.end(), t);
+    if (it != texts.end()) {
+      checked.erase(checked.begin() + (it - texts.begin()));
+      texts.erase(it);
+    } else if (static_cast<int>(texts.size()) == maxItems) {
+      texts.erase(texts.begin());
+      checked.erase(checked.begin());
+    }
+    texts.push_back(t);
+    checked.push_back(false);
+    tip = Tip(t);
+    placeholderVisible = false;
+    ignoring = true;
+  }
+
+  void DeletePin(std::size_t j) {
+    pins.erase(pins.begin() + static_cast<std::ptrdiff_t>(j));
+    ignoring = true;
   }
 
   void ApplyMax(int n) {
@@ -108,6 +160,16 @@ std::string Check(const Model& m) {
   }
   Text field(TrayData.szTip, std::size(TrayData.szTip));
   if (field.substr(0, field.find(u'\0')) != m.tip) return "tip";
+  const MenuItemArray& pins = frmMain().mnuPinL;
+  if (PinCount != static_cast<int>(m.pins.size())) return "PinCount";
+  if (pins.elements().size() != m.pins.size() + 1) return "loaded pins";
+  for (std::size_t j = 0; j < m.pins.size(); ++j) {
+    int16_t k = static_cast<int16_t>(j + 1);
+    if (!(pins.Tag(k) == m.pins[j])) return "pin " + std::to_string(k);
+    if (pins.Caption(k) != Model::Caption(m.pins[j])) return "pin caption " + std::to_string(k);
+    if (pins.Checked(k)) return "pin checked " + std::to_string(k);
+  }
+  if (frmMain().mnuSepPin.Visible() != !m.pins.empty()) return "pin separator";
   return "";
 }
 
@@ -137,7 +199,8 @@ TEST_F(HistoryModel, RandomStepsNeverDiverge) {
   std::optional<Text> clip;  // what the model's clipboard offers
   std::string last;
   for (uint64_t step = 0; step < steps; ++step) {
-    switch (pick(12)) {
+    const uint32_t sequenceBefore = fake::state().clipboard.sequence;
+    switch (pick(17)) {
       case 0: case 1: clip = pool[pick(pool.size())]; fake::CopyText(*clip); break;
       case 2: if (!model.texts.empty()) { clip = model.texts.back(); fake::CopyText(*clip); } break;
       case 3: if (!model.texts.empty()) { clip = model.texts[pick(model.texts.size())]; fake::CopyText(*clip); } break;
@@ -175,8 +238,42 @@ TEST_F(HistoryModel, RandomStepsNeverDiverge) {
         model.ApplyMax(n);
         break;
       }
+      case 11:
+        if (!model.texts.empty()) {
+          std::size_t i = pick(model.texts.size());
+          PinEntry(static_cast<int16_t>(i + 1));
+          model.Pin(i);
+        }
+        break;
+      case 12:
+        if (!model.pins.empty()) {
+          std::size_t j = pick(model.pins.size());
+          UnpinEntry(static_cast<int16_t>(j + 1));
+          model.Unpin(j);
+        }
+        break;
+      case 13:
+        if (!model.texts.empty()) {
+          std::size_t i = pick(model.texts.size());
+          DeleteHistoryEntry(static_cast<int16_t>(i + 1));
+          model.Take(i);
+        }
+        break;
+      case 14:
+        if (!model.pins.empty()) {
+          std::size_t j = pick(model.pins.size());
+          if (pick(2)) {
+            DeletePinnedEntry(static_cast<int16_t>(j + 1));
+            model.DeletePin(j);
+          } else {
+            mnuPinL_Click(static_cast<int16_t>(j + 1));
+            clip = model.pins[j];
+          }
+        }
+        break;
       default: break;  // a tick with nothing new
     }
+    if (fake::state().clipboard.sequence != sequenceBefore) model.ignoring = false;
     fake::TickTimer();
     model.Tick(clip);
     last = Check(model);

@@ -47,9 +47,20 @@ struct TrayCall {
 };
 
 struct PopupRecord {
-  Text menuCaption;
+  Text menuCaption;  // a line's own menu: the caption of that line
   std::vector<MenuLine> lines;
   std::optional<ScreenPoint> at;  // nullopt: at the mouse pointer
+  bool ownMenu = false;           // a line's own menu, shown beside the line
+};
+
+// What the user does in an open menu besides choosing a line or dismissing it: asks for a line's
+// own menu (a right click, the Apps key or Shift+F10) and chooses in it, or presses Delete on a
+// line. Each gesture is used by the next menu shown, which then shows again as the real one does.
+struct MenuGesture {
+  enum Kind { kOwnMenu, kDeleteKey };
+  Kind kind;
+  std::size_t line;                      // in the visible lines of the menu
+  std::optional<std::size_t> ownChoice;  // kOwnMenu: the own menu's line chosen; nullopt: Escape
 };
 
 struct PasteRecord {
@@ -80,6 +91,7 @@ struct State {
   // Runs inside each pop-up, while the menu is open; returns the index of the chosen line in
   // the visible lines, or nullopt to dismiss the menu. Unset: every menu is dismissed.
   std::function<std::optional<std::size_t>(const std::vector<MenuLine>&)> onPopup;
+  std::vector<MenuGesture> menuGestures;  // used up from the front
   int beeps = 0;
   std::vector<MsgBoxRecord> msgBoxes;
   // Scripted answers, used up in order; a box with no answer left fails the test. The function

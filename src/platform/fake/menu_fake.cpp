@@ -3,13 +3,43 @@
 
 namespace quorvel {
 
+namespace {
+bool Choosable(const std::vector<MenuLine>& lines, std::size_t i) {
+  return i < lines.size() && lines[i].enabled && !lines[i].IsSeparator();
+}
+
+void RunGesture(const fake::MenuGesture& gesture, const std::vector<MenuLine>& lines,
+                const std::optional<ScreenPoint>& at) {
+  if (!Choosable(lines, gesture.line)) return;
+  const MenuLine& line = lines[gesture.line];
+  if (gesture.kind == fake::MenuGesture::kDeleteKey) {
+    if (line.deleteKey) line.deleteKey();
+    return;
+  }
+  if (!line.ownMenu) return;
+  std::vector<MenuLine> own = line.ownMenu();
+  if (own.empty()) return;
+  fake::state().popups.push_back(fake::PopupRecord{line.caption, own, at, true});
+  if (gesture.ownChoice && Choosable(own, *gesture.ownChoice)) own[*gesture.ownChoice].click();
+}
+}  // namespace
+
 void PopupMenu(const Menu& menu, const std::optional<ScreenPoint>& at) {
-  std::vector<MenuLine> lines = menu.VisibleLines();
-  fake::state().popups.push_back(fake::PopupRecord{menu.Caption(), lines, at});
-  std::optional<std::size_t> chosen;
-  if (fake::state().onPopup) chosen = fake::state().onPopup(lines);
-  if (chosen && *chosen < lines.size() && lines[*chosen].enabled && !lines[*chosen].IsSeparator()) {
-    lines[*chosen].click();
+  for (;;) {
+    std::vector<MenuLine> lines = menu.VisibleLines();
+    fake::state().popups.push_back(fake::PopupRecord{menu.Caption(), lines, at});
+    std::vector<fake::MenuGesture>& gestures = fake::state().menuGestures;
+    if (!gestures.empty()) {
+      // The real menu closes before what was asked runs, and shows again after it.
+      fake::MenuGesture gesture = gestures.front();
+      gestures.erase(gestures.begin());
+      RunGesture(gesture, lines, at);
+      continue;
+    }
+    std::optional<std::size_t> chosen;
+    if (fake::state().onPopup) chosen = fake::state().onPopup(lines);
+    if (chosen && Choosable(lines, *chosen)) lines[*chosen].click();
+    return;
   }
 }
 
