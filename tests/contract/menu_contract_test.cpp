@@ -102,5 +102,76 @@ INSTANTIATE_TEST_SUITE_P(
                       PopupCase{"Dismissed", std::nullopt, {}}),
     [](const ::testing::TestParamInfo<PopupCase>& info) { return info.param.name; });
 
+// An array whose elements each have an own menu of two lines and a Delete key; what they do is
+// written down with the element's index at that moment.
+struct EntryMenuCase {
+  const char* name;
+  harness::OwnMenuBy by;  // unused for the Delete key
+  bool deleteKey;
+  std::size_t line;                      // the visible line the user asks about
+  std::optional<std::size_t> ownLine;    // chosen in its own menu; nullopt: Escape
+  std::vector<std::string> done;
+  int shows;                             // times the menu was shown
+  friend void PrintTo(const EntryMenuCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EntryMenu : public ::testing::TestWithParam<EntryMenuCase> {};
+
+TEST_P(EntryMenu, RunsWhatWasAskedOnceTheMenuClosesAndShowsItAgain) {
+  static HostWindow* owner = new HostWindow(HostWindowEvents{}, 0x7FFFFFFF);
+  (void)owner;
+  const EntryMenuCase& c = GetParam();
+  std::vector<std::string> done;
+  MenuItemArray items(MenuItemProps{u"No items", {}, false, false, true, nullptr, nullptr},
+                      [&](int16_t k) { done.push_back("click " + std::to_string(k)); });
+  MenuItem separator(u"-");
+  MenuItem exit(u"E&xit", [&] { done.push_back("exit"); });
+  Menu menu(u"Left");
+  menu.Add(items);
+  menu.Add(separator);
+  menu.Add(exit);
+  items.SetVisible(0, false);
+  for (int16_t k : {1, 2, 3}) {
+    items.Load(k);
+    items.SetCaption(k, u"entry " + Text(1, static_cast<char16_t>(u'0' + k)));
+    items.SetTag(k, SharedText(Text(1, static_cast<char16_t>(u'A' + k))));
+  }
+  items.SetOwnMenu([&](int16_t) {
+    return std::vector<OwnMenuLine>{
+        {u"&Pin", [&done](int16_t now) { done.push_back("pin " + std::to_string(now)); }},
+        {u"&Delete", [&done](int16_t now) { done.push_back("delete " + std::to_string(now)); }}};
+  });
+  items.SetDeleteKey([&](int16_t k) { done.push_back("delete key " + std::to_string(k)); });
+  int shows = 0;
+  menu.SetLineShaper([&](std::vector<MenuLine>&) { ++shows; });
+
+  if (c.deleteKey) {
+    harness::UserPressesDeleteInNextPopup(menu, c.line);
+  } else {
+    harness::UserUsesOwnMenuInNextPopup(menu, c.line, c.by, c.ownLine);
+  }
+  shows = 0;
+  PopupMenu(menu);
+  EXPECT_EQ(done, c.done);
+  EXPECT_EQ(shows, c.shows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, EntryMenu,
+    ::testing::Values(
+        EntryMenuCase{"AppsKeyThenFirstLine", harness::OwnMenuBy::kAppsKey, false, 1, 0,
+                      {"pin 2"}, 2},
+        EntryMenuCase{"ShiftF10ThenSecondLine", harness::OwnMenuBy::kShiftF10, false, 2, 1,
+                      {"delete 3"}, 2},
+        EntryMenuCase{"RightClickThenFirstLine", harness::OwnMenuBy::kRightClick, false, 0, 0,
+                      {"pin 1"}, 2},
+        EntryMenuCase{"OwnMenuDismissedWithEscape", harness::OwnMenuBy::kAppsKey, false, 0,
+                      std::nullopt, {}, 2},
+        // A line of a single item has no own menu: the menu stays as it is until dismissed.
+        EntryMenuCase{"NoOwnMenuPastTheArray", harness::OwnMenuBy::kAppsKey, false, 4, 0, {}, 1},
+        EntryMenuCase{"DeleteKey", harness::OwnMenuBy::kAppsKey, true, 1, std::nullopt,
+                      {"delete key 2"}, 2}),
+    [](const ::testing::TestParamInfo<EntryMenuCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace quorvel

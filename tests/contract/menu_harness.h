@@ -13,4 +13,16 @@ namespace quorvel::harness {
 // menu with nullopt.
 void UserChoosesInNextPopup(const Menu& menu, std::optional<std::size_t> line);
 
+// How the user asks for a line's own menu.
+enum class OwnMenuBy { kAppsKey, kShiftF10, kRightClick };
+
+// At the next PopupMenu of `menu`, the user highlights visible line `line` with the keyboard (or
+// points at it, for the right click) and asks for its own menu, chooses the own menu's line
+// `ownLine` there (nullopt: Escape), and dismisses the menu once it shows again.
+void UserUsesOwnMenuInNextPopup(const Menu& menu, std::size_t line, OwnMenuBy by,
+                                std::optional<std::size_t> ownLine);
+// At the next PopupMenu of `menu`, the user highlights visible line `line`, presses Delete, and
+// dismisses the menu once it shows again.
+void UserPressesDeleteInNextPopup(const Menu& menu, std::size_t line);
+
 }  // namespace quorvel::harness

@@ -7,4 +7,15 @@ void UserChoosesInNextPopup(const Menu&, std::optional<std::size_t> line) {
   fake::state().onPopup = [line](const std::vector<MenuLine>&) { return line; };
 }
 
+void UserUsesOwnMenuInNextPopup(const Menu&, std::size_t line, OwnMenuBy,
+                                std::optional<std::size_t> ownLine) {
+  fake::state().menuGestures = {{fake::MenuGesture::kOwnMenu, line, ownLine}};
+  fake::state().onPopup = nullptr;
+}
+
+void UserPressesDeleteInNextPopup(const Menu&, std::size_t line) {
+  fake::state().menuGestures = {{fake::MenuGesture::kDeleteKey, line, std::nullopt}};
+  fake::state().onPopup = nullptr;
+}
+
 }  // namespace quorvel::harness

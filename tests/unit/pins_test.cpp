@@ -202,7 +202,7 @@ TEST_F(PinsTest, TheHistoryMenuShowsPinsFirstAndEachEntryHasItsOwnMenu) {
       {fake::MenuGesture::kOwnMenu, 0, 0},           // "one": &Pin
       {fake::MenuGesture::kOwnMenu, 0, std::nullopt},  // the pin's own menu, dismissed
       {fake::MenuGesture::kDeleteKey, 2, {}},        // "two", below the pin and its separator
-      {fake::MenuGesture::kOwnMenu, 1, 0},           // the separator has no own menu
+      {fake::MenuGesture::kOwnMenu, 1, 0},           // the separator: nothing happens
   };
   fake::TrayCallback(kWmLButtonUp);
 
@@ -212,7 +212,7 @@ TEST_F(PinsTest, TheHistoryMenuShowsPinsFirstAndEachEntryHasItsOwnMenu) {
     for (const MenuLine& line : r.lines) out.push_back(ToUtf8(line.caption) + (line.checked ? " *" : ""));
     return out;
   };
-  ASSERT_EQ(popups.size(), 7u);
+  ASSERT_EQ(popups.size(), 6u);
   EXPECT_THAT(captions(popups[0]), ElementsAre("&3 one", "&2 two", "&1 three *"));
   EXPECT_TRUE(popups[1].ownMenu);
   EXPECT_THAT(captions(popups[1]), ElementsAre("&Pin", "&Delete"));
@@ -221,7 +221,6 @@ TEST_F(PinsTest, TheHistoryMenuShowsPinsFirstAndEachEntryHasItsOwnMenu) {
   EXPECT_THAT(captions(popups[3]), ElementsAre("Un&pin", "&Delete"));
   EXPECT_THAT(captions(popups[4]), ElementsAre("one", "-", "&2 two", "&1 three *"));
   EXPECT_THAT(captions(popups[5]), ElementsAre("one", "-", "&1 three *"));
-  EXPECT_THAT(captions(popups[6]), ElementsAre("one", "-", "&1 three *"));
   EXPECT_EQ(fake::state().clipboard.sequence, clipboardBefore) << "the clipboard is not touched";
   EXPECT_EQ(frmMain().InPopup, 0);
   EXPECT_EQ(Tip(), "three");
@@ -231,8 +230,7 @@ TEST_F(PinsTest, ThePlaceholderHasNoOwnMenu) {
   fake::state().menuGestures = {{fake::MenuGesture::kOwnMenu, 0, 0},
                                 {fake::MenuGesture::kDeleteKey, 0, {}}};
   fake::TrayCallback(kWmLButtonUp);
-  ASSERT_EQ(fake::state().popups.size(), 3u);
-  for (const fake::PopupRecord& r : fake::state().popups) EXPECT_FALSE(r.ownMenu);
+  EXPECT_EQ(fake::state().popups.size(), 1u) << "nothing to do: the menu stays as it is";
 }
 
 // What a store of the entries reads and hears.

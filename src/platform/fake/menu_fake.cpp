@@ -8,19 +8,22 @@ bool Choosable(const std::vector<MenuLine>& lines, std::size_t i) {
   return i < lines.size() && lines[i].enabled && !lines[i].IsSeparator();
 }
 
-void RunGesture(const fake::MenuGesture& gesture, const std::vector<MenuLine>& lines,
+// Whether the gesture found something to do: only then does the menu close and show again.
+bool RunGesture(const fake::MenuGesture& gesture, const std::vector<MenuLine>& lines,
                 const std::optional<ScreenPoint>& at) {
-  if (!Choosable(lines, gesture.line)) return;
+  if (!Choosable(lines, gesture.line)) return false;
   const MenuLine& line = lines[gesture.line];
   if (gesture.kind == fake::MenuGesture::kDeleteKey) {
-    if (line.deleteKey) line.deleteKey();
-    return;
+    if (!line.deleteKey) return false;
+    line.deleteKey();
+    return true;
   }
-  if (!line.ownMenu) return;
+  if (!line.ownMenu) return false;
   std::vector<MenuLine> own = line.ownMenu();
-  if (own.empty()) return;
+  if (own.empty()) return false;
   fake::state().popups.push_back(fake::PopupRecord{line.caption, own, at, true});
   if (gesture.ownChoice && Choosable(own, *gesture.ownChoice)) own[*gesture.ownChoice].click();
+  return true;
 }
 }  // namespace
 
@@ -29,13 +32,14 @@ void PopupMenu(const Menu& menu, const std::optional<ScreenPoint>& at) {
     std::vector<MenuLine> lines = menu.VisibleLines();
     fake::state().popups.push_back(fake::PopupRecord{menu.Caption(), lines, at});
     std::vector<fake::MenuGesture>& gestures = fake::state().menuGestures;
-    if (!gestures.empty()) {
+    bool showAgain = false;
+    while (!gestures.empty() && !showAgain) {
       // The real menu closes before what was asked runs, and shows again after it.
       fake::MenuGesture gesture = gestures.front();
       gestures.erase(gestures.begin());
-      RunGesture(gesture, lines, at);
-      continue;
+      showAgain = RunGesture(gesture, lines, at);
     }
+    if (showAgain) continue;
     std::optional<std::size_t> chosen;
     if (fake::state().onPopup) chosen = fake::state().onPopup(lines);
     if (chosen && Choosable(lines, *chosen)) lines[*chosen].click();
