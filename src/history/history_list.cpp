@@ -1,6 +1,7 @@
 #include "history/history_list.h"
 
 #include <algorithm>
+#include <new>
 
 #include "history/entry_steps.h"
 #include "history/history_host.h"
@@ -228,19 +229,19 @@ void mnuItemL_Click(int16_t Index) { RestoreEntry(HistoryItems(), Index); }
 
 void mnuPinL_Click(int16_t Index) { RestoreEntry(PinnedItems(), Index); }
 
-void RestoreEntry(const MenuItemArray& items, int16_t index) {
+bool RestoreEntry(const MenuItemArray& items, int16_t index) {
   SharedText tag = items.Tag(index);
   std::shared_ptr<const Image> image = items.ImageOf(index);
-  ChangeClipboardOrBeep([&] {
-    if (image) {
-      // As CF_DIB, from which the system makes the other bitmap formats, and as the original
-      // "PNG" bytes when it came as one: a program that reads PNG gets what was copied.
-      clipboard::SetImage(image->dib(), image->png());
-      return;
-    }
-    clipboard::Clear();
-    if (!tag.empty()) clipboard::SetText(tag.get());
-  });
+  // As CF_DIB, from which the system makes the other bitmap formats, and as the original "PNG"
+  // bytes when it came as one: a program that reads PNG gets what was copied.
+  bool put = false;
+  try {
+    put = image ? clipboard::SetImage(image->dib(), image->png()) : clipboard::SetText(tag.get());
+  } catch (const std::bad_alloc&) {
+    put = false;  // the clipboard is left as it was
+  }
+  if (!put) app::Beep();
+  return put;
 }
 
 }  // namespace quorvel

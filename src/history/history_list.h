@@ -35,8 +35,9 @@ void mnuItemL_Click(int16_t Index);
 // Choosing a pinned entry restores it as choosing any entry does; the next tick then records it
 // in the history as usual.
 void mnuPinL_Click(int16_t Index);
-// Puts the entry at `index` of `items` back on the clipboard.
-void RestoreEntry(const MenuItemArray& items, int16_t index);
+// Puts the entry at `index` of `items` back on the clipboard. True when the clipboard now holds
+// it; otherwise the user has heard a short beep and the clipboard holds what it held before.
+bool RestoreEntry(const MenuItemArray& items, int16_t index);
 
 // The menu line and the tray tip that show a text: one line, trimmed, at most 50 units and
 // never half a character.

@@ -23,10 +23,13 @@ bool HasText();
 // for the memory left.
 Text GetText();
 
-// Empty the clipboard / replace its content by one text. A busy clipboard is retried for about
-// 100 ms before these fail with kErrClipboardBusy.
+// Empties the clipboard; a busy clipboard is retried for about 100 ms before this fails with
+// kErrClipboardBusy.
 void Clear();
-void SetText(TextView text);
+// Replaces the clipboard's content by one text. True when the clipboard now holds it; false when
+// it could not be put there (the clipboard busy for about 100 ms, memory or a call refused), and
+// the clipboard then holds what it held before.
+bool SetText(TextView text);
 
 // True when the clipboard offers an image (CF_DIB, which the system also makes from CF_BITMAP and
 // CF_DIBV5, or the registered format "PNG") that no sensitive marker keeps from us.
@@ -44,8 +47,8 @@ struct ClipboardImage {
 std::optional<ClipboardImage> GetImage(std::size_t maxBytes);
 
 // Replaces the clipboard's content by an image: the DIB as CF_DIB, and the PNG bytes as "PNG"
-// when there are any. Retried as SetText is.
-void SetImage(const std::vector<uint8_t>& dib, const std::vector<uint8_t>& png);
+// when there are any. Reports as SetText does; both formats or neither.
+bool SetImage(const std::vector<uint8_t>& dib, const std::vector<uint8_t>& png);
 
 // Rises with every change of the clipboard's content; reading it opens nothing.
 uint32_t SequenceNumber();

@@ -1,9 +1,6 @@
 #include "shell/keyboard_flow.h"
 
-#include <functional>
-
 #include "history/history_list.h"
-#include "platform/clipboard.h"
 #include "platform/keyboard.h"
 #include "shell/frm_main.h"
 
@@ -54,21 +51,20 @@ void HistoryHotkey_Pressed() {
 }
 
 namespace {
-void RestoreForPaste(const std::function<void()>& restore) {
-  uint32_t before = clipboard::SequenceNumber();
-  restore();
-  // A restore that a busy clipboard refused has beeped; pasting would put in whatever the
-  // clipboard held before.
-  if (hotkeyMenuOpen && clipboard::SequenceNumber() != before) restoredForPaste = true;
+void RestoreForPaste(const MenuItemArray& items, int16_t Index) {
+  // Only a restore that put the entry on the clipboard is pasted: after a refused one the paste
+  // would put in whatever the clipboard held before.
+  const bool put = RestoreEntry(items, Index);
+  if (hotkeyMenuOpen && put) restoredForPaste = true;
 }
 }  // namespace
 
 void HistoryItem_Click(int16_t Index) {
-  RestoreForPaste([Index] { mnuItemL_Click(Index); });
+  RestoreForPaste(frmMain().mnuItemL, Index);
 }
 
 void PinnedItem_Click(int16_t Index) {
-  RestoreForPaste([Index] { mnuPinL_Click(Index); });
+  RestoreForPaste(frmMain().mnuPinL, Index);
 }
 
 void ResetKeyboardFlow() {

@@ -27,7 +27,8 @@ TEST_F(ClipboardContract, ReadsAnotherProgramsTextWhole) {
 }
 
 TEST_F(ClipboardContract, AnotherProgramReadsWhatWeSetWhole) {
-  clipboard::SetText(kMixed);
+  harness::OtherProgramCopies(u"before");
+  EXPECT_TRUE(clipboard::SetText(kMixed));
   EXPECT_EQ(harness::OtherProgramReads(), std::optional<Text>(kMixed));
   EXPECT_TRUE(clipboard::HasText());
   EXPECT_EQ(clipboard::GetText(), kMixed);
@@ -55,7 +56,7 @@ TEST_F(ClipboardContract, AnImageWeSetReadsBackWholeAsDibOrNotAtAll) {
   const std::vector<uint8_t> dib = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 32, 0,
                                     0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                     0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4};
-  clipboard::SetImage(dib, {0x89, 'P', 'N', 'G'});
+  EXPECT_TRUE(clipboard::SetImage(dib, {0x89, 'P', 'N', 'G'}));
   EXPECT_TRUE(clipboard::HasImage());
   EXPECT_FALSE(clipboard::HasText());
   std::optional<clipboard::ClipboardImage> image = clipboard::GetImage(dib.size());
@@ -89,7 +90,7 @@ TEST_F(ClipboardContract, AClipboardHeldOpenByAnotherProgramFailsAsBusy) {
   {
     harness::ClipboardHeldOpen held;
     EXPECT_EQ(ErrorOf([] { clipboard::GetText(); }), kErrClipboardBusy);
-    EXPECT_EQ(ErrorOf([] { clipboard::SetText(u"mine"); }), kErrClipboardBusy);
+    EXPECT_FALSE(clipboard::SetText(u"mine")) << "a refused restore says so";
     EXPECT_EQ(ErrorOf([] { clipboard::Clear(); }), kErrClipboardBusy);
   }
   EXPECT_EQ(clipboard::GetText(), u"before");

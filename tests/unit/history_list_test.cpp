@@ -2,13 +2,17 @@
 
 #include <functional>
 
+#include "history/image_settings.h"
+#include "images/dib.h"
 #include "platform/clipboard.h"
+#include "platform/fake/png_decode_fake.h"
 #include "unit/program_fixture.h"
 
 namespace quorvel::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using Bytes = std::vector<uint8_t>;
 
 struct TextRuleCase {
   const char* name;
@@ -218,35 +222,86 @@ INSTANTIATE_TEST_SUITE_P(
                       u"x"}),
     [](const ::testing::TestParamInfo<WhileOpenCase>& info) { return info.param.name; });
 
-// The restore gives up without harm when the clipboard cannot take the text. A busy clipboard
-// keeps what it had; without memory for the copy, the clipboard has been emptied already.
-struct GiveUpCase {
+// A restore is one open of the clipboard, and every call in it can be refused. It reports the
+// entry as put back only when the clipboard holds it whole; otherwise the user hears a beep and
+// the clipboard holds what it held before, the marker that kept it out of the history included.
+struct RestoreCase {
   const char* name;
-  friend void PrintTo(const GiveUpCase& c, std::ostream* os) { *os << c.name; }
-  bool fake::ClipboardState::*failure;
-  std::optional<Text> clipboardAfter;
+  friend void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+  bool image;  // the entry chosen: an image with its PNG bytes, or a text
+  std::optional<fake::ClipboardStep> refused;
+  int refusedSet = 0;  // for kSet: the n-th format, counted from 0
 };
 
-class RestoreGivesUp : public ProgramTest, public ::testing::WithParamInterface<GiveUpCase> {};
+class RestoreOutcome : public ProgramTest, public ::testing::WithParamInterface<RestoreCase> {};
 
-TEST_P(RestoreGivesUp, BeepsAndKeepsTheHistory) {
-  Copy(u"a");
-  Copy(u"b");
-  fake::state().clipboard.*GetParam().failure = true;
-  mnuItemL_Click(1);
-  EXPECT_EQ(fake::state().beeps, 1);
-  EXPECT_EQ(fake::state().clipboard.text, GetParam().clipboardAfter);
-  fake::state().clipboard.*GetParam().failure = false;
+TEST_P(RestoreOutcome, IsTheEntryWholeOrTheClipboardAsBefore) {
+  const RestoreCase& c = GetParam();
+  const Bytes png = {0x89, 'P', 'N', 'G', 9};
+  const std::vector<uint8_t> bgra = {1, 2, 3, 255};
+  fake::ForgetPngs();
+  fake::ScriptPng(png, DecodedPng{1, 1, bgra});
+  const Bytes dib = *Dib32FromTopDownBgra(1, 1, bgra.data(), 4);
+  RememberImages = true;
+  fake::CopyImage(std::nullopt, png);  // kept as a DIB and its PNG bytes
   fake::TickTimer();
-  EXPECT_THAT(Texts(), ElementsAre(u"a", u"b"));
+  Copy(u"a");
+  fake::CopyText(u"secret");
+  fake::MarkClipboard("ExcludeClipboardContentFromMonitorProcessing");
+  fake::TickTimer();
+  fake::ClipboardState& clip = fake::state().clipboard;
+  clip.refuses = c.refused;
+  clip.refusedSet = c.refusedSet;
+
+  const bool put = RestoreEntry(HistoryItems(), c.image ? 1 : 2);
+  const bool expectPut = !c.refused.has_value();
+  EXPECT_EQ(put, expectPut);
+  EXPECT_EQ(fake::state().beeps, expectPut ? 0 : 1);
+  if (expectPut) {
+    EXPECT_EQ(clip.text, c.image ? std::nullopt : std::optional<Text>(u"a"));
+    EXPECT_EQ(clip.dib, c.image ? std::optional<Bytes>(dib) : std::nullopt);
+    EXPECT_EQ(clip.png, c.image ? std::optional<Bytes>(png) : std::nullopt);
+    EXPECT_TRUE(clip.formats.empty());
+  } else {
+    EXPECT_EQ(clip.text, std::optional<Text>(u"secret"));
+    EXPECT_FALSE(clip.dib.has_value());
+    EXPECT_EQ(clip.formats.count("ExcludeClipboardContentFromMonitorProcessing"), 1u);
+  }
+  EXPECT_TRUE(clip.blocks.empty()) << "every block handed to the clipboard or freed";
+  EXPECT_FALSE(clip.open) << "closed again";
+  clip.refuses.reset();
+  fake::TickTimer();
+  EXPECT_EQ(ItemCount, 2) << "the secret stays out of the history";
   EXPECT_TRUE(fake::state().unhandledErrors.empty());
 }
 
+using Step = fake::ClipboardStep;
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RestoreGivesUp,
-    ::testing::Values(GiveUpCase{"ClipboardBusy", &fake::ClipboardState::busy, u"b"},
-                      GiveUpCase{"OutOfMemory", &fake::ClipboardState::outOfMemory, std::nullopt}),
-    [](const ::testing::TestParamInfo<GiveUpCase>& info) { return info.param.name; });
+    Steps, RestoreOutcome,
+    ::testing::Values(RestoreCase{"TextPut", false, std::nullopt},
+                      RestoreCase{"TextAllocRefused", false, Step::kAlloc},
+                      RestoreCase{"TextLockRefused", false, Step::kLock},
+                      RestoreCase{"TextOpenRefused", false, Step::kOpen},
+                      RestoreCase{"TextEmptyRefused", false, Step::kEmpty},
+                      RestoreCase{"TextSetRefused", false, Step::kSet, 0},
+                      RestoreCase{"ImagePut", true, std::nullopt},
+                      RestoreCase{"ImageAllocRefused", true, Step::kAlloc},
+                      RestoreCase{"ImageOpenRefused", true, Step::kOpen},
+                      RestoreCase{"ImageDibRefused", true, Step::kSet, 0},
+                      RestoreCase{"ImagePngRefusedAfterTheDib", true, Step::kSet, 1}),
+    [](const ::testing::TestParamInfo<RestoreCase>& info) { return info.param.name; });
+
+TEST_F(ProgramTest, ARestoreThatCannotHaveMemoryForItsCopyLeavesTheClipboardAlone) {
+  Copy(u"a");
+  Copy(u"b");
+  fake::state().clipboard.outOfMemory = true;
+  mnuItemL_Click(1);
+  EXPECT_EQ(fake::state().beeps, 1);
+  EXPECT_EQ(fake::state().clipboard.text, std::optional<Text>(u"b"));
+  fake::state().clipboard.outOfMemory = false;
+  fake::TickTimer();
+  EXPECT_THAT(Texts(), ElementsAre(u"a", u"b"));
+}
 
 }  // namespace
 }  // namespace quorvel::testing

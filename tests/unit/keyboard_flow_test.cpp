@@ -212,7 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
         NoPasteCase{"WindowGone", [] { fake::state().frontGone = true; }, true},
         NoPasteCase{"WindowWithHigherRights", [] { fake::state().frontElevated = true; }, true},
         NoPasteCase{"NoWindowInFront", [] { fake::state().front.window = WindowHandle{}; }, true},
-        NoPasteCase{"ClipboardBusy", [] { fake::state().clipboard.busy = true; }, false}),
+        NoPasteCase{"ClipboardBusy", [] { fake::state().clipboard.busy = true; }, false},
+        // The clipboard's sequence moved (it was emptied), but the entry never got there.
+        NoPasteCase{"RestoreRefusedAfterTheClipboardWasEmptied",
+                    [] { fake::state().clipboard.refuses = fake::ClipboardStep::kSet; }, false}),
     [](const ::testing::TestParamInfo<NoPasteCase>& info) { return info.param.name; });
 
 TEST_F(HotkeyMenu, TheTrayMenuNeverPastesEvenAfterAHotkeyMenu) {

@@ -1,7 +1,10 @@
 #include <new>
 #include <stdexcept>
 
+#include <cstring>
+
 #include "platform/clipboard.h"
+#include "platform/clipboard_steps.h"
 #include "platform/errors.h"
 #include "platform/fake/fake.h"
 
@@ -99,12 +102,6 @@ void Clear() {
   ++c.sequence;
 }
 
-void SetText(TextView text) {
-  if (fake::state().clipboard.outOfMemory) throw std::bad_alloc();
-  Open();
-  fake::CopyText(text);
-}
-
 bool HasImage() {
   ++fake::state().clipboard.looks;
   const fake::ClipboardState& c = fake::state().clipboard;
@@ -127,14 +124,120 @@ std::optional<ClipboardImage> GetImage(std::size_t maxBytes) {
   return ClipboardImage{!c.dib, *data};
 }
 
-void SetImage(const std::vector<uint8_t>& dib, const std::vector<uint8_t>& png) {
-  if (fake::state().clipboard.outOfMemory) throw std::bad_alloc();
-  Open();
-  fake::CopyImage(dib, png.empty() ? std::nullopt : std::optional<std::vector<uint8_t>>(png));
-}
-
 uint32_t SequenceNumber() { return fake::state().clipboard.sequence; }
 
 }  // namespace clipboard
 
 }  // namespace quorvel
+
+namespace quorvel::clipboard::steps {
+namespace {
+fake::ClipboardState& C() { return fake::state().clipboard; }
+bool Refused(fake::ClipboardStep step) { return C().refuses == step; }
+
+constexpr std::pair<Format, const char*> kMarkers[] = {
+    {Format::kViewerIgnore, "Clipboard Viewer Ignore"},
+    {Format::kExcludeFromMonitor, "ExcludeClipboardContentFromMonitorProcessing"},
+    {Format::kCanIncludeInHistory, "CanIncludeInClipboardHistory"},
+    {Format::kCanUploadToCloud, "CanUploadToCloudClipboard"},
+};
+
+std::vector<uint8_t> BytesOf(const void* p, std::size_t size) {
+  const auto* b = static_cast<const uint8_t*>(p);
+  return std::vector<uint8_t>(b, b + size);
+}
+}  // namespace
+
+Block Prepare(const void* bytes, std::size_t size, std::size_t zeros) {
+  if (C().outOfMemory || Refused(fake::ClipboardStep::kAlloc) ||
+      Refused(fake::ClipboardStep::kLock)) {
+    return 0;
+  }
+  std::vector<uint8_t> data = size > 0 ? BytesOf(bytes, size) : std::vector<uint8_t>();
+  data.resize(size + zeros, 0);
+  Block block = C().nextBlock++;
+  C().blocks[block] = std::move(data);
+  return block;
+}
+
+void Free(Block block) { C().blocks.erase(block); }
+
+bool Open() {
+  ++C().opens;
+  if (C().busy || Refused(fake::ClipboardStep::kOpen)) return false;
+  C().open = true;
+  return true;
+}
+
+void Close() { C().open = false; }
+
+bool Empty() {
+  if (!C().open || Refused(fake::ClipboardStep::kEmpty)) return false;
+  fake::ClipboardState& c = C();
+  c.text.reset();
+  c.dib.reset();
+  c.png.reset();
+  c.formats.clear();
+  ++c.sequence;
+  return true;
+}
+
+bool Set(Format format, Block block) {
+  fake::ClipboardState& c = C();
+  const int call = c.sets++;
+  if (!c.open || (Refused(fake::ClipboardStep::kSet) && call == c.refusedSet)) return false;
+  auto it = c.blocks.find(block);
+  if (it == c.blocks.end()) return false;
+  std::vector<uint8_t> data = std::move(it->second);
+  c.blocks.erase(it);
+  switch (format) {
+    case Format::kText: {
+      Text text(data.size() / 2, u'\0');
+      std::memcpy(text.data(), data.data(), text.size() * 2);
+      c.text = text.substr(0, text.find(u'\0'));
+      break;
+    }
+    case Format::kDib: c.dib = std::move(data); break;
+    case Format::kPng: c.png = std::move(data); break;
+    default:
+      for (const auto& [f, name] : kMarkers) {
+        if (f != format) continue;
+        std::optional<uint32_t> dword;
+        if (data.size() >= 4) {
+          uint32_t v = 0;
+          std::memcpy(&v, data.data(), 4);
+          dword = v;
+        }
+        c.formats[name] = dword;
+      }
+  }
+  return true;
+}
+
+std::vector<std::pair<Format, Block>> Snapshot() {
+  const fake::ClipboardState& c = C();
+  std::vector<std::pair<Format, Block>> copies;
+  auto keep = [&](Format format, const std::vector<uint8_t>& bytes) {
+    if (Block b = Prepare(bytes.data(), bytes.size())) copies.emplace_back(format, b);
+  };
+  if (c.text) {
+    std::vector<uint8_t> bytes((c.text->size() + 1) * 2, 0);
+    std::memcpy(bytes.data(), c.text->data(), c.text->size() * 2);
+    keep(Format::kText, bytes);
+  }
+  if (c.dib) keep(Format::kDib, *c.dib);
+  if (c.png) keep(Format::kPng, *c.png);
+  for (const auto& [format, name] : kMarkers) {
+    auto it = c.formats.find(name);
+    if (it == c.formats.end()) continue;
+    std::vector<uint8_t> bytes(1, 0);
+    if (it->second) {
+      bytes.resize(4);
+      std::memcpy(bytes.data(), &*it->second, 4);
+    }
+    keep(format, bytes);
+  }
+  return copies;
+}
+
+}  // namespace quorvel::clipboard::steps

@@ -25,7 +25,12 @@ namespace quorvel::fake {
 
 // Thrown by app::EndProcess so that a test sees the process end; it is no std::exception, so no
 // handler of the program can swallow it.
-struct ProcessEnded {};
+struct ProcessEnded {
+  uint32_t exitCode = 0;
+};
+
+// The calls a restore is made of, as the system could refuse each.
+enum class ClipboardStep { kAlloc, kLock, kOpen, kEmpty, kSet };
 
 struct ClipboardState {
   std::optional<Text> text;  // nullopt: no text format on the clipboard
@@ -36,6 +41,14 @@ struct ClipboardState {
   bool dataLost = false;     // text on offer, but its data cannot be had
   bool outOfMemory = false;  // no memory for a copy of the text, read or written
   bool faulty = false;       // a look at it raises an error that nothing handles: a program fault
+  // A restore's step that the system refuses; for kSet, the refusedSet-th call counted from 0.
+  std::optional<ClipboardStep> refuses;
+  int refusedSet = 0;
+  int sets = 0;  // the calls that set a format's data, refused ones too
+  // Memory blocks prepared for the clipboard and neither handed to it nor freed, by handle.
+  std::map<uintptr_t, std::vector<uint8_t>> blocks;
+  uintptr_t nextBlock = 1;
+  bool open = false;  // by this program
   uint32_t sequence = 1;
   int opens = 0;  // successful and failed attempts to open it, reads and writes alike
   int looks = 0;  // questions about its content: has text, get text

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/clipboard.h"
+#include "platform/clipboard_steps.h"
 #include "platform/errors.h"
 #include "platform/win32/handles.h"
 
@@ -130,21 +131,6 @@ void Clear() {
   EmptyClipboard();
 }
 
-void SetText(TextView text) {
-  // The copy is made before the clipboard is opened, to keep the open short.
-  win32::OwnedGlobal memory(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t)));
-  if (!memory) throw RuntimeError(kErrOutOfMemory);
-  auto* chars = static_cast<char16_t*>(GlobalLock(memory.get()));
-  std::memcpy(chars, text.data(), text.size() * sizeof(char16_t));
-  chars[text.size()] = u'\0';
-  GlobalUnlock(memory.get());
-
-  ClipboardLock lock(kWriteTries);
-  EmptyClipboard();
-  // On success the clipboard owns the memory.
-  if (SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr) memory.release();
-}
-
 namespace {
 UINT PngFormat() {
   static const UINT png = Format(L"PNG");
@@ -168,13 +154,6 @@ std::optional<std::vector<uint8_t>> CopyBlock(HANDLE data, std::size_t maxBytes)
   return copy;
 }
 
-win32::OwnedGlobal GlobalCopy(const std::vector<uint8_t>& bytes) {
-  win32::OwnedGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
-  if (!memory) throw RuntimeError(kErrOutOfMemory);
-  std::memcpy(GlobalLock(memory.get()), bytes.data(), bytes.size());
-  GlobalUnlock(memory.get());
-  return memory;
-}
 }  // namespace
 
 bool HasImage() {
@@ -205,21 +184,93 @@ std::optional<ClipboardImage> GetImage(std::size_t maxBytes) {
   return ClipboardImage{isPng, std::move(*bytes)};
 }
 
-void SetImage(const std::vector<uint8_t>& dib, const std::vector<uint8_t>& png) {
-  // The copies are made before the clipboard is opened, to keep the open short.
-  win32::OwnedGlobal dibMemory = GlobalCopy(dib);
-  win32::OwnedGlobal pngMemory;
-  if (!png.empty()) pngMemory = GlobalCopy(png);
-
-  ClipboardLock lock(kWriteTries);
-  EmptyClipboard();
-  // On success the clipboard owns the memory.
-  if (SetClipboardData(CF_DIB, dibMemory.get()) != nullptr) dibMemory.release();
-  if (pngMemory && SetClipboardData(PngFormat(), pngMemory.get()) != nullptr) {
-    pngMemory.release();
-  }
-}
-
 uint32_t SequenceNumber() { return GetClipboardSequenceNumber(); }
 
 }  // namespace quorvel::clipboard
+
+namespace quorvel::clipboard::steps {
+namespace {
+HGLOBAL ToGlobal(Block block) { return reinterpret_cast<HGLOBAL>(block); }
+
+struct FormatName {
+  Format format;
+  const wchar_t* name;  // nullptr for the standard formats
+};
+constexpr FormatName kFormats[] = {
+    {Format::kText, nullptr},
+    {Format::kDib, nullptr},
+    {Format::kPng, L"PNG"},
+    {Format::kViewerIgnore, L"Clipboard Viewer Ignore"},
+    {Format::kExcludeFromMonitor, L"ExcludeClipboardContentFromMonitorProcessing"},
+    {Format::kCanIncludeInHistory, L"CanIncludeInClipboardHistory"},
+    {Format::kCanUploadToCloud, L"CanUploadToCloudClipboard"},
+};
+
+UINT SystemFormat(Format format) {
+  if (format == Format::kText) return CF_UNICODETEXT;
+  if (format == Format::kDib) return CF_DIB;
+  for (const FormatName& f : kFormats) {
+    if (f.format == format) return RegisterClipboardFormatW(f.name);
+  }
+  return 0;
+}
+}  // namespace
+
+Block Prepare(const void* bytes, std::size_t size, std::size_t zeros) {
+  // A block of 0 bytes is no data to the clipboard: the markers by presence get one zero byte.
+  const std::size_t total = size + zeros == 0 ? 1 : size + zeros;
+  win32::OwnedGlobal memory(GlobalAlloc(GMEM_MOVEABLE, total));
+  if (!memory) return 0;
+  auto* p = static_cast<uint8_t*>(GlobalLock(memory.get()));
+  if (p == nullptr) return 0;
+  if (size > 0) std::memcpy(p, bytes, size);
+  std::memset(p + size, 0, total - size);
+  GlobalUnlock(memory.get());
+  return reinterpret_cast<Block>(memory.release());
+}
+
+void Free(Block block) {
+  if (block != 0) GlobalFree(ToGlobal(block));
+}
+
+bool Open() {
+  // Another program's open lasts a few milliseconds at most.
+  for (int i = 0; i < kWriteTries; ++i) {
+    if (OpenClipboard(OwnerWindow())) return true;
+    if (i + 1 < kWriteTries) Sleep(10);
+  }
+  return false;
+}
+
+void Close() { CloseClipboard(); }
+
+bool Empty() { return EmptyClipboard() != FALSE; }
+
+bool Set(Format format, Block block) {
+  return SetClipboardData(SystemFormat(format), ToGlobal(block)) != nullptr;
+}
+
+std::vector<std::pair<Format, Block>> Snapshot() {
+  std::vector<std::pair<Format, Block>> copies;
+  for (const FormatName& f : kFormats) {
+    const UINT format = SystemFormat(f.format);
+    if (!IsClipboardFormatAvailable(format)) continue;
+    // The watcher has read the text (and an image) already at its tick, so the system holds
+    // the data rendered: this is a copy in memory, not a new request to its owner.
+    HANDLE data = GetClipboardData(format);
+    const void* p = data != nullptr ? GlobalLock(data) : nullptr;
+    Block copy = 0;
+    if (p != nullptr) {
+      copy = Prepare(p, GlobalSize(data));
+      GlobalUnlock(data);
+    } else if (f.name != nullptr && f.format != Format::kPng) {
+      // A marker whose data cannot be had still marks by its presence: it must come back, or
+      // the watcher would record the sensitive text it guards.
+      copy = Prepare(nullptr, 0);
+    }
+    if (copy != 0) copies.emplace_back(f.format, copy);
+  }
+  return copies;
+}
+
+}  // namespace quorvel::clipboard::steps
