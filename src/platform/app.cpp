@@ -23,7 +23,7 @@ std::function<void()>& Cleanup() {
     }
   }
   ReportUnhandledError(number, description);
-  EndProcess();
+  EndProcess(kUnhandledErrorExitCode);
 }
 }  // namespace
 

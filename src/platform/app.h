@@ -24,7 +24,10 @@ bool PrevInstance();
 // A short system sound: the one sign that a command could not be carried out.
 void Beep();
 // Ends the process at once: no further handler runs and no call that led here returns.
-[[noreturn]] void EndProcess();
+[[noreturn]] void EndProcess(uint32_t exitCode = 0);
+// The exit code after an error that nothing handled, so that whoever started the program (a
+// script, a test, the installer's launch) sees that it failed.
+constexpr uint32_t kUnhandledErrorExitCode = 1;
 // The version numbers in the program file's own version resource (FILEVERSION major, minor,
 // revision, build); 0 when the file has none.
 int32_t Major();

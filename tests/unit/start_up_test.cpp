@@ -154,7 +154,12 @@ TEST_P(ShutDownRoads, RemoveTheIconOnceAndEndTheProcess) {
       default: fake::CloseRequest(kUnloadFormControlMenu); break;
     }
   };
-  EXPECT_THROW(road(), fake::ProcessEnded);
+  try {
+    road();
+    ADD_FAILURE() << "the process went on";
+  } catch (const fake::ProcessEnded& end) {
+    EXPECT_EQ(end.exitCode, 0u) << "an orderly end";
+  }
   const auto& calls = fake::state().trayCalls;
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                           [](const fake::TrayCall& c) { return c.message == kNimDelete; }),
@@ -186,7 +191,12 @@ TEST_F(StartUpTest, AnErrorInATickStopsEventsAndRemovesTheIconBeforeItsOneBox) {
     fake::TrayCallback(kWmLButtonUp);
     fake::TrayCallback(kWmRButtonUp);
   };
-  EXPECT_THROW(fake::TickTimer(), fake::ProcessEnded);
+  try {
+    fake::TickTimer();
+    ADD_FAILURE() << "the process went on";
+  } catch (const fake::ProcessEnded& end) {
+    EXPECT_NE(end.exitCode, 0u) << "whoever started it sees a failure";
+  }
   ASSERT_EQ(fake::state().unhandledErrors.size(), 1u);
   EXPECT_EQ(fake::state().unhandledErrors[0].first, kErrInternal);
   EXPECT_EQ(fake::state().events,

@@ -81,6 +81,12 @@ void Watch(HWND picHook) {
     ExitProcess(3);
   }
   const bool shownUnder = IconShown();
+  const bool topmost = (GetWindowLongW(boxes.first, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  bool inFront = GetForegroundWindow() == boxes.first;
+  for (int i = 0; i < 100 && !inFront; ++i) {
+    Sleep(10);
+    inFront = GetForegroundWindow() == boxes.first;
+  }
   const long timers = g_timerMessages, ticks = g_ticks, clicks = g_clicks;
   // The user clicks the icon's place while the box is up.
   PostMessageW(picHook, WM_MOUSEMOVE, 0, MAKELPARAM(WM_LBUTTONUP, 0));
@@ -91,9 +97,10 @@ void Watch(HWND picHook) {
   firstLine = firstLine.substr(0, firstLine.find(L'\n'));
   std::fprintf(stderr,
                "before: icon %s; under the box: icon %s, timer messages %ld, ticks %ld, "
-               "clicks %ld, boxes %d, saying %ls\n",
+               "clicks %ld, boxes %d, %s, %s, saying %ls\n",
                shownBefore ? "shown" : "gone", shownUnder ? "shown" : "gone",
                g_timerMessages - timers, g_ticks - ticks, g_clicks - clicks, ErrorBoxes().count,
+               topmost ? "topmost" : "not topmost", inFront ? "in front" : "behind",
                firstLine.c_str());
   std::fflush(stderr);
   PostMessageW(boxes.first, WM_COMMAND, IDOK, 0);
@@ -129,10 +136,12 @@ void RunUntilTheErrorEndsTheProcess() {
   std::exit(2);
 }
 
+// The box stands in front of every window, and the process ends with a code that says it failed.
 TEST(UnhandledErrorDeathTest, ATickThatFailsStopsTheTimerAndRemovesTheIconBeforeItsOneBox) {
-  EXPECT_EXIT(RunUntilTheErrorEndsTheProcess(), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(RunUntilTheErrorEndsTheProcess(),
+              ::testing::ExitedWithCode(static_cast<int>(app::kUnhandledErrorExitCode)),
               "before: icon shown; under the box: icon gone, timer messages 0, ticks 0, "
-              "clicks 0, boxes 1, saying Run-time error '5':");
+              "clicks 0, boxes 1, topmost, in front, saying Run-time error '5':");
 }
 
 }  // namespace

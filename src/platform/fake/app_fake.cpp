@@ -5,9 +5,9 @@ namespace quorvel::app {
 
 void Beep() { ++fake::state().beeps; }
 bool PrevInstance() { return fake::state().otherInstanceRunning; }
-void EndProcess() {
+void EndProcess(uint32_t exitCode) {
   fake::state().events.push_back("process ended");
-  throw fake::ProcessEnded{};
+  throw fake::ProcessEnded{exitCode};
 }
 float TwipsPerPixelX() { return fake::state().twipsPerPixelX; }
 void ReportUnhandledError(int number, const std::string& description) {

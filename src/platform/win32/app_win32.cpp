@@ -45,7 +45,7 @@ bool PrevInstance() {
   return running;
 }
 
-void EndProcess() { ExitProcess(0); }
+void EndProcess(uint32_t exitCode) { ExitProcess(exitCode); }
 
 float TwipsPerPixelX() { return win32::TwipsPerPixelX(); }
 
@@ -61,10 +61,30 @@ void StopEvents() {
 
 bool EventsStopped() { return g_eventsStopped; }
 
+namespace {
+LRESULT CALLBACK RaiseErrorBox(int code, WPARAM wp, LPARAM lp) {
+  if (code == HCBT_ACTIVATE) {
+    HWND box = reinterpret_cast<HWND>(wp);
+    wchar_t cls[16] = L"";
+    GetClassNameW(box, cls, 16);
+    if (std::wstring(cls) == L"#32770") {
+      SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+}  // namespace
+
 void ReportUnhandledError(int number, const std::string& description) {
   std::u16string text = u"Run-time error '" + FromUtf8(std::to_string(number)) + u"':\n\n" +
                         FromUtf8(description);
-  MessageBoxW(nullptr, win32::Wide(text), L"Quorvel", MB_OK | MB_ICONERROR);
+  // The program has no window in front of which the box could stand: without these it may open
+  // behind the window the user works in, and a restart is refused while it waits unseen. Wine's
+  // box takes the foreground but not MB_TOPMOST, so the hook raises it as it becomes active.
+  HHOOK hook = SetWindowsHookExW(WH_CBT, RaiseErrorBox, nullptr, GetCurrentThreadId());
+  MessageBoxW(nullptr, win32::Wide(text), L"Quorvel",
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+  if (hook != nullptr) UnhookWindowsHookEx(hook);
 }
 }  // namespace app
 
