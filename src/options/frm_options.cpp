@@ -22,6 +22,9 @@ void cmdOK_Click();
 void cmdCancel_Click();
 void EnableImageControls();
 
+// What Form_Load put in the hotkey box: OK compares with it to tell an untouched box.
+Text loadedHotkeyText;
+
 FormLayout OptionsLayout() {
   using enum ControlKind;
   // The Images group's inner controls start disabled: they come alive with "Remember images".
@@ -94,7 +97,10 @@ void Form_Load() {
     if (NumberItems) form["chkNumber"].SetValue(kChecked);
   });
   ResumeNext([&] {
-    if (HistoryHotkey) form["hkyHistory"].SetText(HotkeyText(*HistoryHotkey));
+    // A stored combination that another program held at start shows all the same.
+    std::optional<Hotkey> shown = HistoryHotkey ? HistoryHotkey : ParseHotkey(StoredHotkeyText);
+    loadedHotkeyText = shown ? HotkeyText(*shown) : Text();
+    form["hkyHistory"].SetText(loadedHotkeyText);
   });
   ResumeNext([&] {
     form["Check2"].SetValue(RememberImages ? kChecked : kUnchecked);
@@ -136,16 +142,30 @@ void cmdOK_Click() {
   }
   // The hotkey is taken here, before anything is saved: a combination that cannot be had keeps
   // the dialog open like a maximum out of range.
-  std::optional<Hotkey> hotkey = ParseHotkey(form["hkyHistory"].GetText());
-  switch (ChangeHistoryHotkey(hotkey)) {
-    case HotkeyChange::kNeedsModifier:
-      MsgBox(kHotkeyModifierMessage, kMbOk, kAppTitle);
-      return;
-    case HotkeyChange::kInUse:
-      MsgBox(HotkeyInUseMessage(HotkeyText(*hotkey)), kMbOk, kAppTitle);
-      return;
-    case HotkeyChange::kDone:
-      break;
+  const Text boxText = form["hkyHistory"].GetText();
+  std::optional<Hotkey> hotkey = ParseHotkey(boxText);
+  if (!boxText.empty() && !hotkey) {
+    MsgBox(kHotkeyUnnamedMessage, kMbOk, kAppTitle);
+    return;
+  }
+  // An untouched box while the stored combination is not registered: the stored text stays, and
+  // the combination is tried once more, since the program that held it may have let it go.
+  const bool keepStored =
+      !HistoryHotkey && !StoredHotkeyText.empty() && boxText == loadedHotkeyText;
+  bool stillInUse = false;
+  if (keepStored) {
+    stillInUse = hotkey && ChangeHistoryHotkey(hotkey) == HotkeyChange::kInUse;
+  } else {
+    switch (ChangeHistoryHotkey(hotkey)) {
+      case HotkeyChange::kNeedsModifier:
+        MsgBox(kHotkeyModifierMessage, kMbOk, kAppTitle);
+        return;
+      case HotkeyChange::kInUse:
+        MsgBox(HotkeyInUseMessage(HotkeyText(*hotkey)), kMbOk, kAppTitle);
+        return;
+      case HotkeyChange::kDone:
+        break;
+    }
   }
   if (form["chkLoad"].Value() == kChecked) {
     RegisterStartup();
@@ -161,7 +181,12 @@ void cmdOK_Click() {
   frmMain().mnuSepClear.SetVisible(showClear);
   NumberItems = form["chkNumber"].Value() == kChecked;
   saved = Save(kNumberItemsKey, NumberItems ? u"Yes" : u"No") && saved;
-  saved = Save(kHotkeyKey, HistoryHotkey ? HotkeyText(*HistoryHotkey) : Text()) && saved;
+  if (HistoryHotkey) {
+    StoredHotkeyText = HotkeyText(*HistoryHotkey);
+  } else if (!keepStored) {
+    StoredHotkeyText.clear();
+  }
+  saved = Save(kHotkeyKey, StoredHotkeyText) && saved;
   saved = Save(kMaxItemsKey, typed) && saved;  // as typed: blanks, letters, fractions and all
   // Turning images off keeps the image entries already recorded: only new ones stop.
   RememberImages = remember;
@@ -176,6 +201,7 @@ void cmdOK_Click() {
   saved = Save(kLimitImagesKey, LimitImages ? u"Yes" : u"No") && saved;
   saved = Save(kImageLimitKey, limitText) && saved;
   ApplyMaxItems(ToInteger16(value));
+  if (stillInUse) MsgBox(HotkeyKeptMessage(HotkeyText(*hotkey)), kMbOk, kAppTitle);
   if (!saved) MsgBox(kSettingsNotSavedMessage, kMbOk + kMbIconExclamation, kAppTitle);
   form.Unload();
 }
@@ -185,6 +211,12 @@ void cmdCancel_Click() { frmOptions().Unload(); }
 
 Text HotkeyInUseMessage(TextView hotkey) {
   return u"The hotkey " + Text(hotkey) + u" is in use by another program. Please choose another.";
+}
+
+Text HotkeyKeptMessage(TextView hotkey) {
+  return u"The hotkey " + Text(hotkey) +
+         u" is in use by another program. It stays saved, and Quorvel tries it again at its next "
+         u"start.";
 }
 
 Form& frmOptions() {

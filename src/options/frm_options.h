@@ -21,6 +21,10 @@ constexpr char16_t kMaxItemsRangeMessage[] =
 constexpr char16_t kImageLimitRangeMessage[] = u"The image limit must be between 1 and 9999 K";
 constexpr char16_t kHotkeyModifierMessage[] = u"A hotkey needs Ctrl, Alt or Win.";
 Text HotkeyInUseMessage(TextView hotkey);
+// OK with the box untouched, while the stored combination is still held by another program.
+Text HotkeyKeptMessage(TextView hotkey);
+constexpr char16_t kHotkeyUnnamedMessage[] =
+    u"This key cannot be used in a hotkey. Please choose another.";
 constexpr char16_t kSettingsNotSavedMessage[] =
     u"Quorvel could not save its settings. The changes apply until Quorvel is closed.";
 

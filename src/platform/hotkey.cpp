@@ -23,7 +23,7 @@ struct NamedKey {
   const char16_t* name;
 };
 // Keys other than letters, digits and F1 to F24, with the names of a US keyboard.
-constexpr std::array<NamedKey, 38> kNamedKeys = {{
+constexpr std::array<NamedKey, 57> kNamedKeys = {{
     {0x08, u"Backspace"}, {0x09, u"Tab"},        {0x0D, u"Enter"},     {0x13, u"Pause"},
     {0x1B, u"Esc"},       {0x20, u"Space"},      {0x21, u"Page Up"},   {0x22, u"Page Down"},
     {0x23, u"End"},       {0x24, u"Home"},       {0x25, u"Left"},      {0x26, u"Up"},
@@ -34,7 +34,28 @@ constexpr std::array<NamedKey, 38> kNamedKeys = {{
     {0xBE, u"."},         {0xBF, u"/"},          {0xC0, u"`"},         {0xDB, u"["},
     {0xDC, u"\\"},        {0xDD, u"]"},          {0xDE, u"'"},         {0x14, u"Caps Lock"},
     {0x5D, u"Menu"},      {0x03, u"Break"},
+    // Numpad 5 without NumLock, then the browser and media keys.
+    {0x0C, u"Clear"},
+    {0xA6, u"Browser Back"},   {0xA7, u"Browser Forward"},  {0xA8, u"Browser Refresh"},
+    {0xA9, u"Browser Stop"},   {0xAA, u"Browser Search"},   {0xAB, u"Browser Favorites"},
+    {0xAC, u"Browser Home"},   {0xAD, u"Volume Mute"},      {0xAE, u"Volume Down"},
+    {0xAF, u"Volume Up"},      {0xB0, u"Next Track"},       {0xB1, u"Previous Track"},
+    {0xB2, u"Stop"},           {0xB3, u"Play/Pause"},       {0xB4, u"Mail"},
+    {0xB5, u"Media"},          {0xB6, u"App 1"},            {0xB7, u"App 2"},
 }};
+
+// Keys that only ever modify another, and the mouse buttons: never the key of a combination.
+bool IsModifierOrButton(uint32_t key) {
+  switch (key) {
+    case 0x01: case 0x02: case 0x04: case 0x05: case 0x06:  // mouse buttons
+    case 0x10: case 0x11: case 0x12:                        // Shift, Ctrl, Alt
+    case 0x5B: case 0x5C:                                   // the Windows keys
+    case 0xA0: case 0xA1: case 0xA2: case 0xA3: case 0xA4: case 0xA5:
+      return true;
+    default:
+      return false;
+  }
+}
 
 char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
 
@@ -60,7 +81,10 @@ Text KeyName(uint32_t key) {
   for (const NamedKey& k : kNamedKeys) {
     if (k.key == key) return k.name;
   }
-  return Text();
+  // Any other key the hot-key box can give (the <> key of ISO keyboards, a vendor's key) goes by
+  // its virtual-key number: a name that reads back, where an empty one would lose the hotkey.
+  if (key == 0 || key > 0xFE || IsModifierOrButton(key)) return Text();
+  return u"Key " + Decimal(key);
 }
 
 std::optional<uint32_t> KeyOf(TextView name) {

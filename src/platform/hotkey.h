@@ -28,7 +28,8 @@ struct Hotkey {
   }
 };
 
-// "Ctrl+Alt+Shift+Win+" in that order, then the key's name; the empty text for no key.
+// "Ctrl+Alt+Shift+Win+" in that order, then the key's name: a US keyboard's name, or "Key 226" by
+// its virtual-key number for a key without one. The empty text for no key, or a modifier key.
 Text HotkeyText(const Hotkey& hotkey);
 // The combination a text names, modifiers in any order and any case; nullopt for the empty text,
 // an unknown name, a modifier named twice or no key.

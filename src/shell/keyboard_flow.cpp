@@ -7,6 +7,7 @@
 namespace quorvel {
 
 std::optional<Hotkey> HistoryHotkey;
+Text StoredHotkeyText;
 
 namespace {
 bool hotkeyMenuOpen = false;
@@ -15,6 +16,7 @@ bool restoredForPaste = false;
 }  // namespace
 
 void RegisterStoredHotkey(TextView stored) {
+  StoredHotkeyText = Text(stored);
   std::optional<Hotkey> wanted = ParseHotkey(stored);
   if (!wanted || !wanted->HasCommandModifier()) return;
   frmMain();  // the host window receives the hotkey, so it must exist first
@@ -69,6 +71,7 @@ void PinnedItem_Click(int16_t Index) {
 
 void ResetKeyboardFlow() {
   HistoryHotkey.reset();
+  StoredHotkeyText.clear();
   hotkeyMenuOpen = false;
   restoredForPaste = false;
 }

@@ -16,6 +16,11 @@ constexpr char16_t kHotkeyKey[] = u"Hotkey";
 // The combination registered now; nullopt while there is none.
 extern std::optional<Hotkey> HistoryHotkey;
 
+// The settings' text for the hotkey, as read at start or last saved. While it is not registered
+// (another program held it at start, or it names no combination) it stays as it stands: Options
+// shows it and saves it back unless the user changes the box.
+extern Text StoredHotkeyText;
+
 // At start-up: the stored combination, registered when it can be. A text that names no
 // combination with Ctrl, Alt or Win counts as none, and one that another program holds stays
 // unregistered; neither is reported.

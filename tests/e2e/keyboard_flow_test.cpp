@@ -24,6 +24,41 @@ class KeyboardFlow : public EndToEnd {
     return std::nullopt;
   }
 
+  // Clicks into the maximum's box (the one enabled edit box), empties it and types `digits`.
+  static void TypeMaximum(HWND dialog, const std::string& digits) {
+    for (const ChildControl& child : ChildControls(dialog)) {
+      if (child.className != L"Edit" || !IsWindowEnabled(child.hwnd)) continue;
+      ClickAt(CentreOf(child.rect));
+      std::vector<WORD> keys = {VK_END, VK_BACK, VK_BACK, VK_BACK};
+      for (char digit : digits) keys.push_back(static_cast<WORD>(digit));
+      PressKeys(keys);
+      return;
+    }
+    throw DriverError("the dialog has no box for the maximum");
+  }
+
+  // Whether the control has the keyboard focus of its thread, waiting up to 2 s for it.
+  static bool WaitForFocus(HWND control) {
+    for (int i = 0; i < 200; ++i) {
+      GUITHREADINFO info = {};
+      info.cbSize = sizeof(info);
+      if (GetGUIThreadInfo(GetWindowThreadProcessId(control, nullptr), &info) &&
+          info.hwndFocus == control) {
+        return true;
+      }
+      Sleep(10);
+    }
+    return false;
+  }
+
+  static std::vector<std::wstring> Labels(HWND box) {
+    std::vector<std::wstring> labels;
+    for (const ChildControl& child : ChildControls(box)) {
+      if (child.className == L"Static" && !child.text.empty()) labels.push_back(child.text);
+    }
+    return labels;
+  }
+
   // Opens the Options dialog and presses `key` with Ctrl+Alt in its hotkey box.
   HWND OptionsWithHotkey(WORD key, bool numbered) {
     HWND dialog = OpenFromCommandMenu('o', L"Options");
@@ -146,6 +181,58 @@ TEST_F(KeyboardFlow, AHotkeyThatAnotherProgramHoldsIsRefusedWithItsMessage) {
   PressKeys({VK_ESCAPE});
   ASSERT_TRUE(WaitUntilClosed(dialog, kCloseMs));
   EXPECT_FALSE(KeyExists(kSettingsKey)) << "nothing was saved";
+}
+
+// Another program held the stored combination when Quorvel started. The user opens Options to
+// change the maximum only: the box shows the stored combination, and OK keeps it stored.
+TEST_F(KeyboardFlow, AStoredHotkeyHeldAtStartIsShownAndKeptByAnOkThatLeftTheBoxAlone) {
+  StoreSetting(L"Hotkey", L"Ctrl+Alt+K");
+  HotkeyHeld held(MOD_CONTROL | MOD_ALT, 'K');
+  Quorvel& quorvel = Start();
+  HWND dialog = OpenFromCommandMenu('o', L"Options");
+  ASSERT_NE(dialog, nullptr);
+  std::optional<ChildControl> box = HotkeyBox(dialog);
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(SendMessageW(box->hwnd, HKM_GETHOTKEY, 0, 0), MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT))
+      << "the stored combination is shown";
+  TypeMaximum(dialog, "30");
+  PressKeys({VK_RETURN});
+
+  HWND note = WaitForTopWindow(L"#32770", L"Quorvel", quorvel.Id(), 5000);
+  ASSERT_NE(note, nullptr) << "OK said nothing about the combination still in use";
+  EXPECT_EQ(Labels(note), std::vector<std::wstring>{
+                              L"The hotkey Ctrl+Alt+K is in use by another program. It stays "
+                              L"saved, and Quorvel tries it again at its next start."});
+  SaveWindowPicture(L"options-hotkey-kept", note);
+  ClickButton(note, L"OK");
+  ASSERT_TRUE(WaitUntilClosed(dialog, kCloseMs)) << "OK did not close the dialog";
+  EXPECT_EQ(StoredText(kSettingsKey, L"Hotkey"), "Ctrl+Alt+K");
+  EXPECT_EQ(StoredText(kSettingsKey, L"Max Items"), "30");
+}
+
+// A key without a name on a US keyboard (the <> key of ISO keyboards) is saved by its number, and
+// the combination opens the menu.
+TEST_F(KeyboardFlow, AKeyWithoutANameIsSavedByItsNumberAndWorks) {
+  Quorvel& quorvel = Start();
+  Copy(u"entry");
+  HWND dialog = OpenFromCommandMenu('o', L"Options");
+  ASSERT_NE(dialog, nullptr);
+  std::optional<ChildControl> box = HotkeyBox(dialog);
+  ASSERT_TRUE(box.has_value());
+  ClickAt(CentreOf(box->rect));
+  ASSERT_TRUE(WaitForFocus(box->hwnd)) << "the click did not put the focus in the hotkey box";
+  PressCombination({VK_CONTROL, VK_MENU}, VK_OEM_102);
+  EXPECT_EQ(LOBYTE(SendMessageW(box->hwnd, HKM_GETHOTKEY, 0, 0)), VK_OEM_102);
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(WaitUntilClosed(dialog, kCloseMs)) << "OK did not close the dialog";
+  EXPECT_EQ(StoredText(kSettingsKey, L"Hotkey"), "Ctrl+Alt+Key 226");
+
+  Notepad notepad;
+  BringToFront(notepad.Window());
+  Menu menu = quorvel.MenuAfter([] { PressCombination({VK_CONTROL, VK_MENU}, VK_OEM_102); },
+                                "Ctrl+Alt+<>");
+  EXPECT_EQ(menu.Shown(), HistoryLines({u"entry"}));
+  quorvel.Dismiss();
 }
 
 }  // namespace

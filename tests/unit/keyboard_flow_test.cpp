@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "history/menu_numbers.h"
 #include "platform/hotkey.h"
 #include "shell/keyboard_flow.h"
@@ -52,6 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
         HotkeyTextCase{"PunctuationKey", u"Ctrl+-", Hotkey{kHotkeyCtrl, 0xBD}, nullptr},
         HotkeyTextCase{"NoModifierIsACombinationStill", u"Shift+V", Hotkey{kHotkeyShift, kV},
                        nullptr},
+        // Keys with no name on a US keyboard: numpad 5 without NumLock, a media key, the <> key
+        // of ISO keyboards by its number.
+        HotkeyTextCase{"NumpadFiveWithoutNumLock", u"Ctrl+Clear", Hotkey{kHotkeyCtrl, 0x0C},
+                       nullptr},
+        HotkeyTextCase{"MediaKey", u"Win+Play/Pause", Hotkey{kHotkeyWin, 0xB3}, nullptr},
+        HotkeyTextCase{"KeyByItsNumber", u"Ctrl+Alt+Key 226", Hotkey{kHotkeyCtrl | kHotkeyAlt, 0xE2},
+                       nullptr},
+        HotkeyTextCase{"NoSuchKeyNumber", u"Ctrl+Key 300", std::nullopt, nullptr},
         HotkeyTextCase{"Empty", u"", std::nullopt, nullptr},
         HotkeyTextCase{"UnknownKey", u"Ctrl+Alt+Banana", std::nullopt, nullptr},
         HotkeyTextCase{"UnknownModifier", u"Hyper+V", std::nullopt, nullptr},
@@ -73,7 +83,24 @@ TEST(HotkeyText, EveryModifierSetIsWrittenCtrlAltShiftWinAndReadBack) {
     }
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << ToUtf8(text);
   }
-  EXPECT_EQ(HotkeyText(Hotkey{kHotkeyCtrl, 0xE8}), u"") << "a key without a name";
+}
+
+// Whatever key the hot-key box gives, its combination has a text that reads back: an empty one
+// would be saved as no hotkey at all.
+TEST(HotkeyText, EveryKeyButTheModifiersHasANameThatReadsBack) {
+  const std::set<uint32_t> modifiers = {0x01, 0x02, 0x04, 0x05, 0x06, 0x10, 0x11, 0x12,
+                                        0x5B, 0x5C, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
+  std::set<Text> names;
+  for (uint32_t key = 1; key <= 0xFE; ++key) {
+    const Hotkey hotkey{kHotkeyCtrl | kHotkeyAlt, key};
+    const Text text = HotkeyText(hotkey);
+    if (modifiers.count(key)) {
+      EXPECT_EQ(text, u"") << key;
+      continue;
+    }
+    EXPECT_EQ(ParseHotkey(text), std::optional<Hotkey>(hotkey)) << key << " " << ToUtf8(text);
+    EXPECT_TRUE(names.insert(text).second) << "two keys named " << ToUtf8(text);
+  }
 }
 
 // ---- numbers on the history menu

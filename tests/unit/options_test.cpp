@@ -352,8 +352,72 @@ INSTANTIATE_TEST_SUITE_P(
                           u"The hotkey Ctrl+Alt+V is in use by another program. Please choose "
                           u"another."},
         RefusedHotkeyCase{"ShiftAlone", u"Shift+V", false, u"A hotkey needs Ctrl, Alt or Win."},
-        RefusedHotkeyCase{"NoModifier", u"F8", false, u"A hotkey needs Ctrl, Alt or Win."}),
+        RefusedHotkeyCase{"NoModifier", u"F8", false, u"A hotkey needs Ctrl, Alt or Win."},
+        RefusedHotkeyCase{"AKeyWithoutAName", u"Ctrl+Alt+Banana", false,
+                          u"This key cannot be used in a hotkey. Please choose another."}),
     [](const ::testing::TestParamInfo<RefusedHotkeyCase>& info) { return info.param.name; });
+
+// A stored hotkey that could not be registered at start is never erased by an OK that did not
+// touch the box: the user came to change something else.
+struct StoredAtStartCase {
+  const char* name;
+  friend void PrintTo(const StoredAtStartCase& c, std::ostream* os) { *os << c.name; }
+  const char16_t* stored;
+  const char16_t* shown;  // in the box when the dialog opens
+  void (*user)(Form&);    // what the user does before OK, or Cancel
+  bool releasedMeanwhile;  // the other program let the combination go before OK
+  std::optional<Text> storedAfter;  // nullopt: nothing saved
+  std::optional<Hotkey> registeredAfter;
+  const char16_t* message;  // nullptr: none
+};
+
+constexpr Hotkey kCtrlAltV{kHotkeyCtrl | kHotkeyAlt, 'V'};
+
+class StoredHotkeyInOptions : public OptionsTest,
+                              public ::testing::WithParamInterface<StoredAtStartCase> {};
+
+TEST_P(StoredHotkeyInOptions, IsShownAndKeptUnlessTheUserChangesTheBox) {
+  const StoredAtStartCase& c = GetParam();
+  fake::state().hotkeysHeldElsewhere = {kCtrlAltV};
+  RegisterStoredHotkey(c.stored);
+  ASSERT_EQ(HistoryHotkey, std::nullopt);
+  if (c.message) fake::state().msgBoxAnswers = {MsgBoxResult::kOk};
+  ChooseOptions([&](Form& form) {
+    EXPECT_EQ(form["hkyHistory"].GetText(), Text(c.shown));
+    fake::Type(form, "txtItems", u"30");
+    c.user(form);
+    if (c.releasedMeanwhile) fake::state().hotkeysHeldElsewhere.clear();
+    if (form.Visible()) fake::PressEnter(form);
+  });
+  EXPECT_EQ(StoredSetting(u"Hotkey"), c.storedAfter);
+  EXPECT_EQ(StoredSetting(u"Max Items").has_value(), c.storedAfter.has_value());
+  EXPECT_EQ(fake::state().registeredHotkey, c.registeredAfter);
+  EXPECT_EQ(HistoryHotkey, c.registeredAfter);
+  ASSERT_EQ(fake::state().msgBoxes.size(), c.message ? 1u : 0u);
+  if (c.message) EXPECT_EQ(fake::state().msgBoxes[0].prompt, Text(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredHotkeyInOptions,
+    ::testing::Values(
+        StoredAtStartCase{"OkStillHeld", u"Ctrl+Alt+V", u"Ctrl+Alt+V", [](Form&) {}, false,
+                          u"Ctrl+Alt+V", std::nullopt,
+                          u"The hotkey Ctrl+Alt+V is in use by another program. It stays saved, "
+                          u"and Quorvel tries it again at its next start."},
+        StoredAtStartCase{"OkAfterItWasLetGo", u"Ctrl+Alt+V", u"Ctrl+Alt+V", [](Form&) {}, true,
+                          u"Ctrl+Alt+V", kCtrlAltV, nullptr},
+        StoredAtStartCase{"Cancel", u"Ctrl+Alt+V", u"Ctrl+Alt+V", [](Form& f) { fake::PressEscape(f); },
+                          false, std::nullopt, std::nullopt, nullptr},
+        StoredAtStartCase{"BoxCleared", u"Ctrl+Alt+V", u"Ctrl+Alt+V",
+                          [](Form& f) { fake::Type(f, "hkyHistory", u""); }, false, u"",
+                          std::nullopt, nullptr},
+        StoredAtStartCase{"AnotherChosen", u"Ctrl+Alt+V", u"Ctrl+Alt+V",
+                          [](Form& f) { fake::Type(f, "hkyHistory", u"Ctrl+Alt+B"); }, false,
+                          u"Ctrl+Alt+B", Hotkey{kHotkeyCtrl | kHotkeyAlt, 'B'}, nullptr},
+        // A text this version cannot read (a newer one's key name) is kept for that version.
+        StoredAtStartCase{"UnreadableText", u"Ctrl+Alt+Banana", u"", [](Form&) {}, false,
+                          u"Ctrl+Alt+Banana", std::nullopt, nullptr}),
+    [](const ::testing::TestParamInfo<StoredAtStartCase>& info) { return info.param.name; });
 
 TEST_F(OptionsTest, AnInvalidMaximumIsReportedBeforeTheHotkeyIsTaken) {
   fake::state().msgBoxAnswers = {MsgBoxResult::kOk};

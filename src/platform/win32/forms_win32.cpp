@@ -317,6 +317,10 @@ class Win32FormWindow : public FormWindow {
         SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
       }
       if (layout.kind == ControlKind::kHotKey) {
+        // A key alone or with Shift alone would be refused at OK: the box adds Ctrl+Alt to it as
+        // it is typed, so that it never shows a combination that cannot be saved.
+        SendMessageW(hwnd, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S,
+                     MAKELPARAM(HOTKEYF_CONTROL | HOTKEYF_ALT, 0));
         SendMessageW(hwnd, HKM_SETHOTKEY, HotKeyBoxValue(c.GetText()), 0);
       }
       if (layout.kind == ControlKind::kLabel) {

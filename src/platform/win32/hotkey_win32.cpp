@@ -13,7 +13,11 @@ bool registered = false;
 bool Register(const Hotkey& hotkey) {
   HWND host = win32::HostWindowHandle();
   if (host == nullptr || registered) return false;
-  registered = RegisterHotKey(host, kHotkeyId, hotkey.modifiers, hotkey.key) != FALSE;
+  // Held down, the combination would repeat and queue one menu after another; MOD_NOREPEAT
+  // sends it once per press. A system older than Windows 7 refuses the flag itself, and then
+  // gets the combination without it (one that another program holds is refused either way).
+  registered = RegisterHotKey(host, kHotkeyId, hotkey.modifiers | MOD_NOREPEAT, hotkey.key) ||
+               RegisterHotKey(host, kHotkeyId, hotkey.modifiers, hotkey.key);
   return registered;
 }
 
