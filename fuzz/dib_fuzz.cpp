@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::optional<Image> image = Image::FromDib(dib.data(), dib.size(), data, size);
   if (!image || image->dibBytes() != d->usedBytes() || image->width() != d->width) std::abort();
-  const std::optional<Image> again = Image::FromDib(image->dib().data(), image->dib().size());
+  const std::optional<Image> again = Image::FromDib(*image->Dib());
   if (!again || !(*again == *image) || again->hash() != image->hash()) std::abort();
 
   const uint32_t box = size > 0 ? 1 + data[size - 1] % 70 : 64;

@@ -5,7 +5,7 @@
 #include "history/image_settings.h"
 #include "images/dib.h"
 #include "images/image.h"
-#include "platform/png_decode.h"
+#include "images/png_header.h"
 #include "platform/clipboard.h"
 #include "platform/errors.h"
 
@@ -44,25 +44,34 @@ struct Ignored {
 };
 Ignored g_ignored;
 
-// A packed DIB never needs more than its rows, its largest header and a full colour table: a
-// larger clipboard block is refused before a byte of it is copied.
+// A packed DIB never needs more than its rows, its largest header and a full colour table, and
+// a PNG is never let in beyond that either.
 constexpr std::size_t kMaxDibBlock = kMaxDibPixelBytes + kDibV5Header + 4 * 256 + 12;
 
+// How much of an offered image to copy, decided from the size it declares before a byte of it
+// is copied or decoded: a PNG's width and height in its header, a DIB's header with its rows
+// (within the block's real size). Only the DIB's own bytes are copied, never the block's slack.
+std::size_t BytesToCopy(const clipboard::ImageOffer& offer, uint64_t maxDibBytes) {
+  if (offer.isPng) {
+    const std::optional<PngSize> size = ReadPngSize(offer.head, offer.headSize);
+    if (!size || DibBytesOfPng(*size) > maxDibBytes) return 0;
+    return offer.blockSize <= kMaxDibBlock ? offer.blockSize : 0;
+  }
+  const std::optional<DibLayout> d = CheckDibHead(offer.head, offer.headSize);
+  if (!d || d->usedBytes() > offer.blockSize || d->usedBytes() > maxDibBytes) return 0;
+  return d->usedBytes();
+}
+
 // The clipboard's image as the history keeps it, or nothing when the bytes are no image we
-// take: a DIB that CheckDib refuses, a PNG that the system's decoder refuses or that decodes to
-// more than the DIB limit.
+// take: a DIB that CheckDib refuses, a PNG that the system's decoder refuses, or either
+// declaring more than the DIB limit.
 std::optional<Image> ReadClipboardImage() {
-  std::optional<clipboard::ClipboardImage> got = clipboard::GetImage(kMaxDibBlock);
+  const uint64_t maxDibBytes = LimitImages ? uint64_t{ImageLimitK} * 1024 : kMaxDibBlock;
+  std::optional<clipboard::ClipboardImage> got = clipboard::GetImage(
+      [&](const clipboard::ImageOffer& offer) { return BytesToCopy(offer, maxDibBytes); });
   if (!got) return std::nullopt;
-  if (!got->isPng) return Image::FromDib(got->bytes.data(), got->bytes.size());
-  std::optional<DecodedPng> png =
-      DecodePng(got->bytes.data(), got->bytes.size(), kMaxDibPixelBytes);
-  if (!png) return std::nullopt;
-  std::optional<Bytes> dib = Dib32FromTopDownBgra(png->width, png->height, png->bgra.data(),
-                                                  std::size_t{png->width} * 4);
-  if (!dib) return std::nullopt;
-  png->bgra = {};  // the decoded rows are not needed twice over
-  return Image::FromDib(dib->data(), dib->size(), got->bytes.data(), got->bytes.size());
+  if (!got->isPng) return Image::FromDib(std::move(got->bytes));
+  return Image::FromPng(std::move(got->bytes), maxDibBytes);
 }
 
 // A tick that found no text: an image is recorded like a text, and the newest entry is checked

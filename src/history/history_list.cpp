@@ -172,6 +172,10 @@ void AddImageToHistory(Image image) {
   });
   if (!held) return;
   AppendToHistory(items, caption, value, caption, true);
+  // From here on the entry is held compressed: a PNG that came as one lets go of its bitmap
+  // now, a bitmap once the worker has made its PNG.
+  value.image->ReleaseBitmap();
+  CompressInBackground(*value.image);
   NotifyEntryChanged(EntryChange::kAdded, value, false);
 }
 
@@ -233,10 +237,16 @@ bool RestoreEntry(const MenuItemArray& items, int16_t index) {
   SharedText tag = items.Tag(index);
   std::shared_ptr<const Image> image = items.ImageOf(index);
   // As CF_DIB, from which the system makes the other bitmap formats, and as the original "PNG"
-  // bytes when it came as one: a program that reads PNG gets what was copied.
+  // bytes when it came as one: a program that reads PNG gets what was copied. An image's
+  // bitmap is made again here from the PNG that holds it.
   bool put = false;
   try {
-    put = image ? clipboard::SetImage(image->dib(), image->png()) : clipboard::SetText(tag.get());
+    if (image) {
+      const std::shared_ptr<const Bytes> dib = image->Dib();
+      put = dib && clipboard::SetImage(*dib, image->PngIsOriginal() ? image->Png() : Bytes());
+    } else {
+      put = clipboard::SetText(tag.get());
+    }
   } catch (const std::bad_alloc&) {
     put = false;  // the clipboard is left as it was
   }

@@ -34,7 +34,7 @@ uint64_t StrideOf(uint64_t width, uint32_t bitCount) { return (width * bitCount 
 
 }  // namespace
 
-std::optional<DibLayout> CheckDib(const uint8_t* data, std::size_t size) {
+std::optional<DibLayout> CheckDibHead(const uint8_t* data, std::size_t size) {
   if (data == nullptr || size < 4) return std::nullopt;
   DibLayout d;
   d.headerSize = U32(data);
@@ -106,10 +106,16 @@ std::optional<DibLayout> CheckDib(const uint8_t* data, std::size_t size) {
   const uint64_t pixelBytes = stride * d.height;  // both below 2^37: no overflow
   if (pixelBytes > kMaxDibPixelBytes) return std::nullopt;
   if (uint64_t{d.width} * d.height > kMaxDibPixels) return std::nullopt;
-  if (pixelOffset + pixelBytes > size) return std::nullopt;
+  if (pixelOffset > size) return std::nullopt;
   d.pixelOffset = static_cast<std::size_t>(pixelOffset);
   d.stride = static_cast<std::size_t>(stride);
   d.pixelBytes = static_cast<std::size_t>(pixelBytes);
+  return d;
+}
+
+std::optional<DibLayout> CheckDib(const uint8_t* data, std::size_t size) {
+  std::optional<DibLayout> d = CheckDibHead(data, size);
+  if (!d || d->usedBytes() > size) return std::nullopt;
   return d;
 }
 

@@ -53,6 +53,11 @@ struct DibLayout {
 // kMaxDibPixels pixels, or a buffer shorter than header, masks, table and rows.
 std::optional<DibLayout> CheckDib(const uint8_t* data, std::size_t size);
 
+// The same checks on the head of a DIB alone (header, masks and colour table, all of which
+// must be in the `size` bytes given), without its rows: what the header declares, before a row
+// is copied.
+std::optional<DibLayout> CheckDibHead(const uint8_t* data, std::size_t size);
+
 // A bottom-up 32-bit BI_RGB DIB (BITMAPINFOHEADER, then the rows), the form most programs read,
 // from top-down rows of blue, green, red, alpha bytes, `sourceStride` bytes apart. Gives nothing
 // when the size is 0 or past the limits above.

@@ -209,7 +209,9 @@ std::optional<Thumbnail> MakeThumbnail(const uint8_t* dib, std::size_t size, uin
 }
 
 std::optional<Thumbnail> MakeThumbnail(const Image& image, uint32_t box) {
-  return Make(image.layout(), image.dib().data(), box);
+  const std::shared_ptr<const Bytes> dib = image.Dib();
+  if (!dib) return std::nullopt;
+  return Make(image.layout(), dib->data(), box);
 }
 
 }  // namespace quorvel

@@ -33,7 +33,8 @@ ThumbnailSize FitThumbnail(uint32_t width, uint32_t height, uint32_t box);
 // measured. 32-bit pixels with some alpha byte not 0 count as translucent, all alpha bytes 0 as
 // opaque (the byte is "reserved" in most such images); every other format is opaque.
 std::optional<Thumbnail> MakeThumbnail(const uint8_t* dib, std::size_t size, uint32_t box);
-// The same for a recorded image, whose DIB was checked when it was recorded.
+// The same for a recorded image, whose DIB was checked when it was recorded (made again from its
+// PNG when the bitmap is no longer held).
 std::optional<Thumbnail> MakeThumbnail(const Image& image, uint32_t box);
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,10 +42,24 @@ struct ClipboardImage {
   std::vector<uint8_t> bytes;
 };
 
-// The clipboard's image: CF_DIB when it is there, otherwise "PNG". Nothing when neither can be
-// had, when the data is larger than `maxBytes` (it is not copied), or when memory for the copy
-// runs out. Tries once and fails with kErrClipboardBusy as GetText does.
-std::optional<ClipboardImage> GetImage(std::size_t maxBytes);
+// What the clipboard offers as an image, seen before any of it is copied.
+struct ImageOffer {
+  bool isPng = false;
+  std::size_t blockSize = 0;      // the clipboard block's real size
+  const uint8_t* head = nullptr;  // its first headSize bytes, valid during the call only
+  std::size_t headSize = 0;       // the block's size, at most kImageHeadBytes
+};
+// Enough for any DIB's header, masks and colour table, and for a PNG's size.
+constexpr std::size_t kImageHeadBytes = 2048;
+
+// How many bytes from the start of the offered block to copy; 0 for none.
+using ImageSizer = std::function<std::size_t(const ImageOffer&)>;
+
+// The clipboard's image: "PNG" when it is there (a program that offers both gives its alpha
+// there, and it is compressed already), otherwise CF_DIB. Nothing when neither can be had, when
+// `bytesToCopy` answers 0 or more than the block holds (nothing is copied), or when memory for
+// the copy runs out. Tries once and fails with kErrClipboardBusy as GetText does.
+std::optional<ClipboardImage> GetImage(const ImageSizer& bytesToCopy);
 
 // Replaces the clipboard's content by an image: the DIB as CF_DIB, and the PNG bytes as "PNG"
 // when there are any. Reports as SetText does; both formats or neither.

@@ -52,24 +52,52 @@ TEST_F(ClipboardContract, DataWithoutTextIsNoText) {
   EXPECT_FALSE(clipboard::HasText());
 }
 
-TEST_F(ClipboardContract, AnImageWeSetReadsBackWholeAsDibOrNotAtAll) {
+TEST_F(ClipboardContract, AnImageIsSeenBeforeItIsCopiedAndPngComesFirst) {
   const std::vector<uint8_t> dib = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 32, 0,
                                     0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                     0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4};
-  EXPECT_TRUE(clipboard::SetImage(dib, {0x89, 'P', 'N', 'G'}));
+  const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 7};
+  std::vector<clipboard::ImageOffer> offers;
+  std::vector<std::vector<uint8_t>> heads;
+  auto take = [&](std::size_t bytes) {
+    return [&, bytes](const clipboard::ImageOffer& offer) {
+      offers.push_back(offer);
+      heads.emplace_back(offer.head, offer.head + offer.headSize);
+      return bytes;
+    };
+  };
+
+  EXPECT_TRUE(clipboard::SetImage(dib, png));
   EXPECT_TRUE(clipboard::HasImage());
   EXPECT_FALSE(clipboard::HasText());
-  std::optional<clipboard::ClipboardImage> image = clipboard::GetImage(dib.size());
+  std::optional<clipboard::ClipboardImage> image = clipboard::GetImage(take(png.size()));
   ASSERT_TRUE(image.has_value());
-  EXPECT_FALSE(image->isPng) << "CF_DIB first when both are there";
+  EXPECT_TRUE(image->isPng) << "the PNG when both are there";
+  EXPECT_EQ(image->bytes, png);
+  ASSERT_EQ(offers.size(), 1u);
+  EXPECT_TRUE(offers[0].isPng);
+  EXPECT_EQ(offers[0].blockSize, png.size());
+  EXPECT_EQ(heads[0], png);
+
+  EXPECT_TRUE(clipboard::SetImage(dib, {}));
+  image = clipboard::GetImage(take(dib.size()));
+  ASSERT_TRUE(image.has_value());
+  EXPECT_FALSE(image->isPng);
   EXPECT_EQ(image->bytes, dib);
-  EXPECT_EQ(clipboard::GetImage(dib.size() - 1), std::nullopt) << "larger than asked: not copied";
+  EXPECT_FALSE(offers.back().isPng);
+  EXPECT_EQ(offers.back().blockSize, dib.size());
+  EXPECT_EQ(heads.back(), dib);
+  image = clipboard::GetImage(take(40));
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->bytes, std::vector<uint8_t>(dib.begin(), dib.begin() + 40)) << "as much as asked";
+  EXPECT_EQ(clipboard::GetImage(take(0)), std::nullopt) << "none asked: not copied";
+  EXPECT_EQ(clipboard::GetImage(take(dib.size() + 1)), std::nullopt) << "more than the block";
 
   clipboard::Clear();
   EXPECT_FALSE(clipboard::HasImage());
   harness::OtherProgramCopiesNoText();  // "PNG" bytes alone
   ASSERT_TRUE(clipboard::HasImage());
-  image = clipboard::GetImage(1024);
+  image = clipboard::GetImage(take(4));
   ASSERT_TRUE(image.has_value());
   EXPECT_TRUE(image->isPng);
   EXPECT_EQ(image->bytes, (std::vector<uint8_t>{0x89, 'P', 'N', 'G'}));

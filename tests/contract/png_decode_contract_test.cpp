@@ -42,7 +42,7 @@ TEST_P(PngDecodeContract, GivesTopDownStraightBgraOrNothing) {
   if (!d) return;
   EXPECT_EQ(d->width, c.width);
   EXPECT_EQ(d->height, c.height);
-  EXPECT_EQ(d->bgra, c.bgra);
+  EXPECT_EQ(d->pixels, c.bgra);
 }
 
 std::vector<uint8_t> Cut(std::vector<uint8_t> b, std::size_t fewer) {

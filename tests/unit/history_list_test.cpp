@@ -237,7 +237,9 @@ class RestoreOutcome : public ProgramTest, public ::testing::WithParamInterface<
 
 TEST_P(RestoreOutcome, IsTheEntryWholeOrTheClipboardAsBefore) {
   const RestoreCase& c = GetParam();
-  const Bytes png = {0x89, 'P', 'N', 'G', 9};
+  // A PNG's start that declares 1 × 1, which the poll reads before it decodes.
+  const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                     0,    0,   0,   1,   0,    0,    0,    1,    9};
   const std::vector<uint8_t> bgra = {1, 2, 3, 255};
   fake::ForgetPngs();
   fake::ScriptPng(png, DecodedPng{1, 1, bgra});

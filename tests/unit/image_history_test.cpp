@@ -25,6 +25,17 @@ Bytes Dib(uint32_t w, uint32_t h, uint32_t seed = 1) {
   return *Dib32FromTopDownBgra(w, h, reinterpret_cast<const uint8_t*>(pixels.data()), 4 * w);
 }
 
+// The start of a PNG that declares w × h, then `tag` to tell two apart: the in-memory decoder
+// decodes what a test scripts for it, while the watcher reads the size from the header.
+Bytes PngOf(uint32_t w, uint32_t h, uint8_t tag) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (uint32_t v : {w, h}) {
+    for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<uint8_t>(v >> s));
+  }
+  png.insert(png.end(), {8, 6, 0, 0, 0, tag});
+  return png;
+}
+
 class ImageHistoryTest : public ProgramTest {
  protected:
   void SetUp() override {
@@ -104,7 +115,7 @@ class ImageClipboard : public ImageHistoryTest,
 TEST_P(ImageClipboard, RecordsAnImageOnlyWhenNothingElseWins) {
   const ClipboardCase& c = GetParam();
   RememberImages = c.remember;
-  const Bytes png = {0x89, 'P', 'N', 'G', 1};
+  const Bytes png = PngOf(4, 2, 1);
   std::vector<uint32_t> blue(4 * 2, 0xFF0000FFu);
   fake::ScriptPng(png, DecodedPng{4, 2, Bytes(reinterpret_cast<const uint8_t*>(blue.data()),
                                               reinterpret_cast<const uint8_t*>(blue.data()) + 32)});
@@ -131,20 +142,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ClipboardCase>& info) { return info.param.name; });
 
 TEST_F(ImageHistoryTest, APngKeepsItsBytesAndComesBackAsDibAndPng) {
-  const Bytes png = {0x89, 'P', 'N', 'G', 2};
+  const Bytes png = PngOf(2, 1, 2);
   const std::vector<uint8_t> bgra = {1, 2, 3, 255, 4, 5, 6, 128};
   fake::ScriptPng(png, DecodedPng{2, 1, bgra});
   fake::CopyImage(std::nullopt, png);
   fake::TickTimer();
   ASSERT_EQ(ItemCount, 1);
   const Image& image = *frmMain().mnuItemL.ImageOf(1);
-  EXPECT_EQ(image.png(), png);
-  EXPECT_EQ(image.dib(), *Dib32FromTopDownBgra(2, 1, bgra.data(), 8));
+  EXPECT_EQ(image.Png(), png);
+  EXPECT_EQ(*image.Dib(), *Dib32FromTopDownBgra(2, 1, bgra.data(), 8));
 
   fake::CopyText(u"other");
   fake::TickTimer();
   frmMain().mnuItemL.Click(1);
-  EXPECT_EQ(fake::state().clipboard.dib, image.dib());
+  EXPECT_EQ(fake::state().clipboard.dib, *image.Dib());
   EXPECT_EQ(fake::state().clipboard.png, png);
   EXPECT_EQ(fake::state().clipboard.text, std::nullopt);
   fake::TickTimer();

@@ -6,7 +6,10 @@
 
 #include "images/dib.h"
 #include "images/image.h"
+#include "images/png_header.h"
 #include "images/thumbnail.h"
+#include "platform/fake/background_fake.h"
+#include "platform/fake/png_decode_fake.h"
 
 namespace quorvel {
 namespace {
@@ -447,9 +450,9 @@ TEST(ImageValue, EqualHeaderAndPixelsAreEqualWhateverTheSlackOrPng) {
   EXPECT_EQ(a->hash(), b->hash());
   EXPECT_FALSE(a->SameAs(*b));
   EXPECT_EQ(b->dibBytes(), dib.size());
-  EXPECT_EQ(b->dib(), dib);
-  EXPECT_EQ(b->png(), (Bytes{0x89, 'P', 'N', 'G'}));
-  EXPECT_TRUE(a->png().empty());
+  EXPECT_EQ(*b->Dib(), dib);
+  EXPECT_EQ(b->Png(), (Bytes{0x89, 'P', 'N', 'G'}));
+  EXPECT_TRUE(a->Png().empty());
   EXPECT_EQ(a->width(), 3u);
   EXPECT_EQ(a->height(), 2u);
 }
@@ -469,7 +472,7 @@ TEST(ImageValue, CopiesShareTheBytes) {
   const std::optional<Image> a = ImageOf(Dib32(2, 2, {R, G, B, W}));
   const Image b = *a;
   EXPECT_TRUE(b.SameAs(*a));
-  EXPECT_EQ(b.dib().data(), a->dib().data());
+  EXPECT_EQ(b.Dib(), a->Dib());
 }
 
 TEST(ImageValue, AColourProfileBehindTheRowsIsNotPointedAt) {
@@ -486,7 +489,212 @@ TEST(ImageValue, AColourProfileBehindTheRowsIsNotPointedAt) {
   EXPECT_EQ(image->dibBytes(), rowsEnd);
   Bytes expected(dib.begin(), dib.begin() + rowsEnd);
   expected = Poke32(Poke32(Poke32(expected, 56, 0x73524742), 112, 0), 116, 0);
-  EXPECT_EQ(image->dib(), expected);
+  EXPECT_EQ(*image->Dib(), expected);
+}
+
+// ---- held compressed: every layout the reader takes comes back as the bytes it restored before
+
+// The layout's rows overwritten with varied bytes, padding and unused bits included: whatever
+// another program left there comes back.
+Bytes Scribbled(Bytes dib) {
+  const DibLayout d = *CheckDib(dib.data(), dib.size());
+  for (std::size_t i = d.pixelOffset; i < d.usedBytes(); ++i) {
+    dib[i] = static_cast<uint8_t>(i * 131 + i / 7);
+  }
+  return dib;
+}
+
+Bytes WithProfile(Bytes dib) {
+  const std::size_t rowsEnd = dib.size();
+  Put32(dib, 56, 0x4D424544);  // embedded profile, behind the rows
+  Put32(dib, 112, static_cast<uint32_t>(rowsEnd));
+  Put32(dib, 116, 16);
+  dib.resize(rowsEnd + 16, 0x77);
+  return dib;
+}
+
+struct LayoutRoundTrip {
+  const char* name;
+  friend void PrintTo(const LayoutRoundTrip& c, std::ostream* os) { *os << c.name; }
+  Bytes dib;
+  PngRows rows;
+};
+
+class HeldCompressed : public ::testing::TestWithParam<LayoutRoundTrip> {
+ protected:
+  void SetUp() override {
+    fake::ForgetPngs();
+    fake::ForgetBackgroundWork();
+  }
+};
+
+TEST_P(HeldCompressed, EveryLayoutRestoresTheSameBytesBeforeDuringAndAfterEncoding) {
+  const std::optional<Image> image = ImageOf(GetParam().dib);
+  ASSERT_TRUE(image);
+  const Bytes restored = *image->Dib();  // what a restore put back before images were compressed
+  const Text caption = ImageCaption(image->width(), image->height());
+
+  CompressInBackground(*image);
+  ASSERT_EQ(fake::PendingBackgroundWork(), 1u);
+  EXPECT_TRUE(image->HoldsBitmap()) << "a restore while the encoder runs takes the bitmap";
+  EXPECT_EQ(*image->Dib(), restored);
+
+  fake::FinishBackgroundWork();
+  EXPECT_TRUE(image->Compressed());
+  EXPECT_FALSE(image->HoldsBitmap());
+  EXPECT_FALSE(image->PngIsOriginal());
+  EXPECT_EQ(*image->Dib(), restored);
+  EXPECT_EQ(image->dibBytes(), restored.size()) << "the limit still weighs the bitmap";
+  EXPECT_EQ(ImageCaption(image->width(), image->height()), caption);
+
+  // Saved and made again, as the history's store does.
+  const std::optional<CompressedImage> saved = image->ToCompressed();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->rows, GetParam().rows);
+  const std::optional<Image> again = Image::FromCompressed(*saved);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again->Dib(), restored);
+  EXPECT_TRUE(*again == *image);
+  EXPECT_EQ(again->hash(), image->hash());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, HeldCompressed,
+    ::testing::Values(
+        LayoutRoundTrip{"OneBit", Scribbled(Blank(Header{.width = 9, .height = 3, .bits = 1})),
+                        PngRows::kStoredBytes},
+        LayoutRoundTrip{"FourBitsShortTable",
+                        Scribbled(Blank(Header{.width = 5, .bits = 4, .colorsUsed = 3})),
+                        PngRows::kStoredBytes},
+        LayoutRoundTrip{"EightBits", Scribbled(Blank(Header{.width = 3, .height = -2, .bits = 8})),
+                        PngRows::kStoredBytes},
+        LayoutRoundTrip{"Sixteen555", Scribbled(Blank(Header{.width = 3, .bits = 16})),
+                        PngRows::kStoredBytes},
+        LayoutRoundTrip{"Sixteen565MasksAfterHeader",
+                        Scribbled(Blank(Header{.width = 3, .bits = 16, .compression = kDibBitfields,
+                                               .masks = {0xF800, 0x07E0, 0x001F}})),
+                        PngRows::kStoredBytes},
+        LayoutRoundTrip{"V4Sixteen4444",
+                        Scribbled(Blank(Header{.size = 108, .bits = 16, .compression = kDibBitfields,
+                                               .masks = {0x0F00, 0x00F0, 0x000F, 0xF000}})),
+                        PngRows::kStoredBytes},
+        LayoutRoundTrip{"TwentyFourPaddedBottomUp",
+                        Scribbled(Blank(Header{.width = 3, .height = 4, .bits = 24})),
+                        PngRows::kStoredBytes},
+        LayoutRoundTrip{"TwentyFourTopDownTableBeside",
+                        Scribbled(Blank(Header{.width = 4, .height = -3, .bits = 24,
+                                               .colorsUsed = 2})),
+                        PngRows::kStoredBytes},
+        LayoutRoundTrip{"ThirtyTwoBottomUp", Scribbled(Blank(Header{.width = 5, .height = 3})),
+                        PngRows::kTopDownBgra},
+        LayoutRoundTrip{"ThirtyTwoTopDownWithSlack",
+                        Grow(Scribbled(Blank(Header{.width = 2, .height = -3})), 6),
+                        PngRows::kTopDownBgra},
+        LayoutRoundTrip{"ThirtyTwoRedInLowByte",
+                        Scribbled(Blank(Header{.compression = kDibBitfields,
+                                               .masks = {0xFF, 0xFF00, 0xFF0000}})),
+                        PngRows::kTopDownBgra},
+        LayoutRoundTrip{"V2AndV3Headers",
+                        Scribbled(Blank(Header{.size = 56, .compression = kDibBitfields,
+                                               .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}})),
+                        PngRows::kTopDownBgra},
+        LayoutRoundTrip{"V5WithAnEmbeddedProfile",
+                        WithProfile(Scribbled(Blank(Header{
+                            .size = 124, .width = 3, .height = 2, .compression = kDibBitfields,
+                            .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}))),
+                        PngRows::kTopDownBgra}),
+    [](const ::testing::TestParamInfo<LayoutRoundTrip>& info) { return info.param.name; });
+
+class CompressedImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::ForgetPngs();
+    fake::ForgetBackgroundWork();
+  }
+  const Bytes dib_ = Scribbled(Dib32(4, 3, std::vector<uint32_t>(12)));
+};
+
+TEST_F(CompressedImageTest, AFailingEncoderOrAPngThatDoesNotGiveTheBytesBackKeepsTheBitmap) {
+  const std::optional<Image> image = ImageOf(dib_);
+  fake::FailPngEncodes(true);
+  CompressInBackground(*image);
+  fake::FinishBackgroundWork();
+  EXPECT_TRUE(image->HoldsBitmap());
+  EXPECT_FALSE(image->Compressed());
+  EXPECT_EQ(*image->Dib(), dib_);
+  EXPECT_FALSE(image->ToCompressed()) << "nothing to save while no PNG can be made";
+
+  // The encoder works again, but what it makes decodes to other pixels.
+  fake::FailPngEncodes(false);
+  const std::optional<CompressedImage> made = image->ToCompressed();
+  ASSERT_TRUE(made);
+  fake::ScriptPng(made->png, DecodedPng{4, 3, Bytes(48, 0x11)});
+  CompressInBackground(*image);
+  fake::FinishBackgroundWork();
+  EXPECT_TRUE(image->HoldsBitmap());
+  EXPECT_EQ(*image->Dib(), dib_);
+}
+
+TEST_F(CompressedImageTest, AnImageDroppedBeforeItsTurnIsNotEncoded) {
+  std::optional<Image> image = ImageOf(dib_);
+  CompressInBackground(*image);
+  image.reset();
+  fake::FinishBackgroundWork();
+  EXPECT_EQ(fake::PngEncodes(), 0);
+}
+
+TEST_F(CompressedImageTest, APngFromTheClipboardIsHeldAsItsOwnBytes) {
+  const Bytes png = {0x89, 'P', 'N', 'G', 3};
+  const std::vector<uint8_t> bgra = {1, 2, 3, 0x80, 4, 5, 6, 0};
+  fake::ScriptPng(png, DecodedPng{2, 1, bgra});
+  const std::optional<Image> image = Image::FromPng(png, 1024);
+  ASSERT_TRUE(image);
+  const Bytes dib = *Dib32FromTopDownBgra(2, 1, bgra.data(), 8);
+  EXPECT_EQ(*image->Dib(), dib);
+  image->ReleaseBitmap();
+  EXPECT_TRUE(image->Compressed());
+  EXPECT_TRUE(image->PngIsOriginal());
+  EXPECT_EQ(image->Png(), png);
+  EXPECT_EQ(*image->Dib(), dib) << "decoded again";
+  CompressInBackground(*image);
+  EXPECT_EQ(fake::PendingBackgroundWork(), 0u) << "nothing to encode";
+  EXPECT_FALSE(Image::FromPng(png, kDibInfoHeader + 7)) << "decodes to more than allowed";
+}
+
+TEST_F(CompressedImageTest, SavedPartsThatDoNotAgreeMakeNoImage) {
+  const std::optional<Image> image = ImageOf(dib_);
+  const CompressedImage good = *image->ToCompressed();
+  ASSERT_TRUE(Image::FromCompressed(good));
+  auto with = [&](const std::function<void(CompressedImage&)>& change) {
+    CompressedImage c = good;
+    change(c);
+    return Image::FromCompressed(c).has_value();
+  };
+  EXPECT_FALSE(with([](CompressedImage& c) { c.dibHead.pop_back(); })) << "head cut";
+  EXPECT_FALSE(with([](CompressedImage& c) { c.dibHead.push_back(0); })) << "head too long";
+  EXPECT_FALSE(with([](CompressedImage& c) { Put32(c.dibHead, 4, 5); })) << "other width";
+  EXPECT_FALSE(with([](CompressedImage& c) { c.rows = PngRows::kStoredBytes; }));
+  EXPECT_FALSE(with([](CompressedImage& c) { c.png.resize(20); })) << "no PNG header";
+}
+
+TEST(PngSize, ReadFromTheHeaderAlone) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+               0,    0,   0x0F, 0,  0,    0,    0x08, 0x70};
+  const std::optional<PngSize> size = ReadPngSize(png.data(), png.size());
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->width, 3840u);
+  EXPECT_EQ(size->height, 2160u);
+  EXPECT_EQ(DibBytesOfPng(*size), 40u + 3840u * 2160u * 4u);
+  EXPECT_FALSE(ReadPngSize(png.data(), png.size() - 1));
+  for (std::size_t at : {std::size_t{0}, std::size_t{11}, std::size_t{12}}) {
+    Bytes bad = png;
+    bad[at] ^= 1;
+    EXPECT_FALSE(ReadPngSize(bad.data(), bad.size())) << "byte " << at;
+  }
+  png[23] = 0, png[22] = 0;
+  EXPECT_FALSE(ReadPngSize(png.data(), png.size())) << "height 0";
+  png[22] = 1, png[16] = 0x80;
+  EXPECT_FALSE(ReadPngSize(png.data(), png.size())) << "width past 2^31 - 1";
 }
 
 TEST(HashBytes, SeesEveryByteAndTheLength) {

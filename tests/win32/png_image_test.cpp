@@ -22,12 +22,12 @@ TEST(PngImage, BecomesAnImageWithItsOriginalBytesAndAThumbnail) {
   const std::optional<DecodedPng> d = DecodePng(kRgba3x2.data(), kRgba3x2.size(), kMaxDibPixelBytes);
   ASSERT_TRUE(d);
   const std::optional<std::vector<uint8_t>> dib =
-      Dib32FromTopDownBgra(d->width, d->height, d->bgra.data(), std::size_t{d->width} * 4);
+      Dib32FromTopDownBgra(d->width, d->height, d->pixels.data(), std::size_t{d->width} * 4);
   ASSERT_TRUE(dib);
   const std::optional<Image> image =
       Image::FromDib(dib->data(), dib->size(), kRgba3x2.data(), kRgba3x2.size());
   ASSERT_TRUE(image);
-  EXPECT_EQ(image->png(), kRgba3x2);
+  EXPECT_EQ(image->Png(), kRgba3x2);
   EXPECT_EQ(ImageCaption(image->width(), image->height()), u"Image, 3 \u00D7 2");
   const std::optional<Thumbnail> t = MakeThumbnail(*image, 64);
   ASSERT_TRUE(t);

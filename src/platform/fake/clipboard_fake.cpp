@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -112,16 +113,21 @@ bool HasImage() {
   return !marked;
 }
 
-std::optional<ClipboardImage> GetImage(std::size_t maxBytes) {
+std::optional<ClipboardImage> GetImage(const ImageSizer& bytesToCopy) {
   ++fake::state().clipboard.looks;
   Open();
-  const fake::ClipboardState& c = fake::state().clipboard;
+  fake::ClipboardState& c = fake::state().clipboard;
   bool needsOpen = false;
   if (MarkedSensitive(c, &needsOpen)) throw RuntimeError(kErrClipboardBusy);
   if (c.outOfMemory) return std::nullopt;
-  const std::optional<std::vector<uint8_t>>& data = c.dib ? c.dib : c.png;
-  if (!data || data->size() > maxBytes) return std::nullopt;
-  return ClipboardImage{!c.dib, *data};
+  const bool isPng = c.png.has_value();
+  const std::optional<std::vector<uint8_t>>& data = isPng ? c.png : c.dib;
+  if (!data || data->empty()) return std::nullopt;
+  const std::size_t wanted = bytesToCopy(ImageOffer{
+      isPng, data->size(), data->data(), std::min(data->size(), kImageHeadBytes)});
+  if (wanted == 0 || wanted > data->size()) return std::nullopt;
+  c.imageBytesCopied += wanted;
+  return ClipboardImage{isPng, std::vector<uint8_t>(data->begin(), data->begin() + wanted)};
 }
 
 uint32_t SequenceNumber() { return fake::state().clipboard.sequence; }

@@ -1,5 +1,6 @@
 #include "platform/fake/fake.h"
 
+#include "platform/fake/background_fake.h"
 #include "platform/fake/png_decode_fake.h"
 
 namespace quorvel::fake {
@@ -13,6 +14,7 @@ void Reset() {
   DiscardForms();
   state() = State{};
   ForgetPngs();
+  ForgetBackgroundWork();
 }
 
 }  // namespace quorvel::fake

@@ -52,6 +52,7 @@ struct ClipboardState {
   uint32_t sequence = 1;
   int opens = 0;  // successful and failed attempts to open it, reads and writes alike
   int looks = 0;  // questions about its content: has text, get text
+  std::size_t imageBytesCopied = 0;  // of images' blocks, read out by GetImage
 };
 
 struct TrayCall {

@@ -1,45 +1,46 @@
 #include "platform/fake/png_decode_fake.h"
 
+#include <cstring>
 #include <map>
 
+#include "platform/fake/png_codec_fake.h"
+
 namespace quorvel {
-namespace {
+namespace fake {
 
-struct Scripted {
-  std::map<std::vector<uint8_t>, DecodedPng> pngs;
-  int decodes = 0;
-};
-
-Scripted& scripted() {
-  static Scripted s;
+PngCodec& pngCodec() {
+  static PngCodec s;
   return s;
 }
 
-}  // namespace
+void ScriptPng(std::vector<uint8_t> png, DecodedPng pixels) {
+  pngCodec().scripted[std::move(png)] = std::move(pixels);
+}
 
-std::optional<DecodedPng> DecodePng(const uint8_t* png, std::size_t size,
-                                    uint64_t maxPixelBytes) {
-  ++scripted().decodes;
+void ForgetPngs() { pngCodec() = PngCodec{}; }
+
+int PngDecodes() { return pngCodec().decodes; }
+int PngEncodes() { return pngCodec().encodes; }
+void FailPngEncodes(bool fail) { pngCodec().encodesFail = fail; }
+
+}  // namespace fake
+
+std::optional<DecodedPng> DecodePng(const uint8_t* png, std::size_t size, uint64_t maxPixelBytes,
+                                    PngPixelFormat format) {
+  fake::PngCodec& codec = fake::pngCodec();
+  ++codec.decodes;
   if (png == nullptr) return std::nullopt;
-  const auto found = scripted().pngs.find(std::vector<uint8_t>(png, png + size));
-  if (found == scripted().pngs.end()) return std::nullopt;
-  const DecodedPng& d = found->second;
-  if (uint64_t{d.width} * d.height * 4 > maxPixelBytes) return std::nullopt;
+  std::optional<DecodedPng> d;
+  const auto found = codec.scripted.find(std::vector<uint8_t>(png, png + size));
+  if (found != codec.scripted.end()) {
+    if (format != PngPixelFormat::kBgra32) return std::nullopt;  // scripted as BGRA only
+    d = found->second;
+  } else {
+    d = fake::ReadRawPng(png, size, format);
+  }
+  if (!d) return std::nullopt;
+  if (uint64_t{d->width} * d->height * BytesPerPixel(format) > maxPixelBytes) return std::nullopt;
   return d;
 }
 
-namespace fake {
-
-void ScriptPng(std::vector<uint8_t> png, DecodedPng pixels) {
-  scripted().pngs[std::move(png)] = std::move(pixels);
-}
-
-void ForgetPngs() {
-  scripted().pngs.clear();
-  scripted().decodes = 0;
-}
-
-int PngDecodes() { return scripted().decodes; }
-
-}  // namespace fake
 }  // namespace quorvel

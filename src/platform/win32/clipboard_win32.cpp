@@ -137,16 +137,19 @@ UINT PngFormat() {
   return png;
 }
 
-// A copy of a clipboard block, or nothing for one larger than `maxBytes` or than memory allows.
-std::optional<std::vector<uint8_t>> CopyBlock(HANDLE data, std::size_t maxBytes) {
+// The first `ask(offer)` bytes of a clipboard block, or nothing when it asks for none, for more
+// than the block holds, or for more than memory allows.
+std::optional<std::vector<uint8_t>> CopyBlock(HANDLE data, bool isPng, const ImageSizer& ask) {
   // GlobalSize is the block's real size, whatever a header inside it claims.
   const SIZE_T size = GlobalSize(data);
-  if (size == 0 || size > maxBytes) return std::nullopt;
+  if (size == 0) return std::nullopt;
   const auto* bytes = static_cast<const uint8_t*>(GlobalLock(data));
   if (bytes == nullptr) return std::nullopt;
   std::optional<std::vector<uint8_t>> copy;
   try {
-    copy.emplace(bytes, bytes + size);
+    const std::size_t wanted =
+        ask(ImageOffer{isPng, size, bytes, size < kImageHeadBytes ? size : kImageHeadBytes});
+    if (wanted != 0 && wanted <= size) copy.emplace(bytes, bytes + wanted);
   } catch (const std::bad_alloc&) {
     copy.reset();  // an image that cannot be held is skipped
   }
@@ -167,11 +170,11 @@ bool HasImage() {
   return !DwordMarked();
 }
 
-std::optional<ClipboardImage> GetImage(std::size_t maxBytes) {
+std::optional<ClipboardImage> GetImage(const ImageSizer& bytesToCopy) {
   ClipboardLock lock(kReadTries);
   if (PresenceMarked() || DwordMarked()) throw RuntimeError(kErrClipboardBusy);
-  const bool isPng = !IsClipboardFormatAvailable(CF_DIB);
-  if (isPng && !IsClipboardFormatAvailable(PngFormat())) return std::nullopt;
+  const bool isPng = IsClipboardFormatAvailable(PngFormat());
+  if (!isPng && !IsClipboardFormatAvailable(CF_DIB)) return std::nullopt;
   SetLastError(ERROR_SUCCESS);
   HANDLE data = GetClipboardData(isPng ? PngFormat() : CF_DIB);
   if (data == nullptr) {
@@ -179,7 +182,7 @@ std::optional<ClipboardImage> GetImage(std::size_t maxBytes) {
     if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY) return std::nullopt;
     throw RuntimeError(kErrClipboardBusy);
   }
-  std::optional<std::vector<uint8_t>> bytes = CopyBlock(data, maxBytes);
+  std::optional<std::vector<uint8_t>> bytes = CopyBlock(data, isPng, bytesToCopy);
   if (!bytes) return std::nullopt;
   return ClipboardImage{isPng, std::move(*bytes)};
 }

@@ -9,47 +9,15 @@
 #include <utility>
 
 #include "platform/png_decode.h"
+#include "platform/win32/com_win32.h"
 
 namespace quorvel {
-namespace {
 
-template <class T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ~ComPtr() {
-    if (p_ != nullptr) p_->Release();
-  }
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-  T** put() { return &p_; }
-  void** putVoid() { return reinterpret_cast<void**>(&p_); }
+using win32::ComApartment;
+using win32::ComPtr;
 
- private:
-  T* p_ = nullptr;
-};
-
-// The GUI thread may or may not have COM already; either way the decode runs, and only a
-// successful initialisation here is undone here.
-class ComApartment {
- public:
-  ComApartment() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComApartment() {
-    if (SUCCEEDED(hr_)) CoUninitialize();
-  }
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-
- private:
-  HRESULT hr_;
-};
-
-}  // namespace
-
-std::optional<DecodedPng> DecodePng(const uint8_t* png, std::size_t size,
-                                    uint64_t maxPixelBytes) {
+std::optional<DecodedPng> DecodePng(const uint8_t* png, std::size_t size, uint64_t maxPixelBytes,
+                                    PngPixelFormat format) {
   if (png == nullptr || size == 0 || size > MAXDWORD) return std::nullopt;
   ComApartment com;
   // The first factory's class id: the second one needs Windows 8 or a platform update.
@@ -76,12 +44,15 @@ std::optional<DecodedPng> DecodePng(const uint8_t* png, std::size_t size,
   }
   // The declared size decides before a pixel is decoded, so a small file that claims a huge
   // image costs nothing.
-  const uint64_t bytes = uint64_t{width} * height * 4;
+  const std::size_t perPixel = BytesPerPixel(format);
+  const uint64_t bytes = uint64_t{width} * height * perPixel;
   if (width == 0 || height == 0 || bytes > maxPixelBytes || bytes > MAXDWORD) return std::nullopt;
 
   ComPtr<IWICFormatConverter> converter;
   if (FAILED(factory->CreateFormatConverter(converter.put())) ||
-      FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA,
+      FAILED(converter->Initialize(frame.get(),
+                                   format == PngPixelFormat::kBgra32 ? GUID_WICPixelFormat32bppBGRA
+                                                                     : GUID_WICPixelFormat8bppGray,
                                    WICBitmapDitherTypeNone, nullptr, 0.0,
                                    WICBitmapPaletteTypeCustom))) {
     return std::nullopt;
@@ -90,9 +61,9 @@ std::optional<DecodedPng> DecodePng(const uint8_t* png, std::size_t size,
     DecodedPng out;
     out.width = width;
     out.height = height;
-    out.bgra.resize(static_cast<std::size_t>(bytes));
-    if (FAILED(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(bytes),
-                                     out.bgra.data()))) {
+    out.pixels.resize(static_cast<std::size_t>(bytes));
+    if (FAILED(converter->CopyPixels(nullptr, static_cast<UINT>(width * perPixel),
+                                     static_cast<UINT>(bytes), out.pixels.data()))) {
       return std::nullopt;
     }
     return out;
