@@ -2,8 +2,9 @@
 //
 //   qvbench copy-many N CHARS [PAUSE_MS]   copy N distinct texts of CHARS characters
 //   qvbench copy-images N W H [PAUSE_MS]  copy N distinct 32-bit W × H images as CF_DIB
-//   qvbench latency N                      copy N distinct texts, 20 to 40 ms apart, and time
-//                                          each one until the program shows it in its tray tip
+//   qvbench latency N [PAUSE_MS]           copy N distinct texts, 20 to 40 ms apart (or PAUSE_MS
+//                                          apart), and time each one until the program shows it
+//                                          in its tray tip
 //
 // The tip is watched through the end-to-end driver's tray spy: a window of the shell's tray
 // class, to which the shell's notification call hands every icon record.
@@ -48,13 +49,13 @@ int CopyImages(int n, uint32_t width, uint32_t height, DWORD pause) {
   return 0;
 }
 
-int Latency(int n) {
+int Latency(int n, DWORD fixedPause) {
   quorvel::e2e::TraySpy spy;
   std::vector<double> copiedAt(static_cast<std::size_t>(n), 0.0);
   unsigned seed = 12345;
   for (int i = 0; i < n; ++i) {
     seed = seed * 1103515245u + 12345u;
-    Sleep(20 + (seed >> 16) % 21);  // any phase of the 10 ms poll
+    Sleep(fixedPause > 0 ? fixedPause : 20 + (seed >> 16) % 21);  // any phase of the 10 ms poll
     OtherProgramCopies(Numbered(u"qv-lat ", i));
     copiedAt[static_cast<std::size_t>(i)] = Seconds();
   }
@@ -98,9 +99,10 @@ int wmain(int argc, wchar_t** argv) {
                       static_cast<uint32_t>(std::wcstoul(argv[4], nullptr, 10)), pause);
   }
   if (argc >= 3 && std::wstring(argv[1]) == L"latency") {
-    return Latency(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
+    DWORD pause = argc >= 4 ? static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)) : 0;
+    return Latency(static_cast<int>(std::wcstol(argv[2], nullptr, 10)), pause);
   }
   std::fprintf(stderr, "usage: qvbench copy-many N CHARS [PAUSE_MS] | copy-images N W H [PAUSE_MS] | "
-                       "latency N\n");
+                       "latency N [PAUSE_MS]\n");
   return 1;
 }

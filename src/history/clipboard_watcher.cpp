@@ -116,6 +116,10 @@ void IgnoreClipboardUntilItChanges() {
   ResumeNext([] { g_ignored = Ignored{true, clipboard::SequenceNumber()}; });
 }
 
+bool WatcherSettled() {
+  return g_lastLook.complete && g_lastLook.historyChanges == HistoryChanges;
+}
+
 // Resume-next: a step that fails is skipped; a failing test takes the branch its success would.
 void Timer_Timer() {
   // Taken before the clipboard is looked at, so a change during this tick shows at the next.

@@ -13,4 +13,9 @@ void ResetClipboardWatcher();
 // pinned or deleted that entry, or put another one above it. The check mark still follows it.
 void IgnoreClipboardUntilItChanges();
 
+// True when the last tick looked at the clipboard in full and the history has not changed
+// since: until the clipboard changes, another tick would change nothing. While it is false the
+// poll's next tick would look again, so a watcher woken only by changes must look again too.
+bool WatcherSettled();
+
 }  // namespace quorvel

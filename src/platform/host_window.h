@@ -1,6 +1,7 @@
 #pragma once
 // The program's hidden host window: never shown, no taskbar button. It carries the invisible
-// picture box that receives the tray icon's callbacks, the poll timer and the window icon.
+// picture box that receives the tray icon's callbacks, the poll timer and the window icon. In
+// place of the poll it can listen to the system's notice of each clipboard change.
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,11 @@ struct HostWindowEvents {
   // Mouse-move over the picture box; x and y in twips (pixels times the screen's twips per pixel).
   std::function<void(int16_t button, int16_t shift, float x, float y)> picHookMouseMove;
   std::function<void()> timerTick;
+  // While the clipboard listener is on: once for each change of the clipboard's content, the
+  // program's own changes included.
+  std::function<void()> clipboardUpdate;
+  // The one-shot retry timer armed through ArmRetryTimer has run out.
+  std::function<void()> retryTick;
   // Raised before the window is unloaded, whatever the reason; a non-zero cancel keeps it.
   std::function<void(int16_t& cancel, int16_t unloadMode)> queryUnload;
   // The shell's notification area was created anew (after the shell restarted).
@@ -39,6 +45,14 @@ class HostWindow {
   quorvel::IconHandle IconHandle() const;
   // Raises queryUnload first; the window goes only when nothing cancelled.
   void Unload();
+
+  // On: registers for the system's clipboard notices and stops the poll timer; gives false, and
+  // the timer keeps running, when the system refuses. Off: unregisters, drops a pending retry and
+  // starts the timer again. Either way the result says whether the listener is on.
+  bool ListenToClipboard(bool on);
+  // A single retryTick after `ms`; arming it again while it waits starts the wait anew.
+  void ArmRetryTimer(uint32_t ms);
+  void CancelRetryTimer();
 
   struct Impl;
 

@@ -19,6 +19,8 @@
 
 namespace quorvel {
 
+bool SavePower = false;
+
 namespace {
 constexpr uint32_t kPollInterval = 10;
 
@@ -48,13 +50,37 @@ MenuItem HiddenSeparator() {
   return separator;
 }
 
+bool g_listening = false;
+
+// The listener hears only the clipboard; the poll would also look again after anything else
+// that left the watcher unsettled (a failed read, a changed history), 10 ms later. The retry
+// timer stands in for that next tick, and only while it is needed.
+void LookAgainIfUnsettled() {
+  if (!g_listening || !FrmMainExists()) return;
+  FrmMain& form = frmMain();
+  if (WatcherSettled()) {
+    form.window.CancelRetryTimer();
+  } else {
+    form.window.ArmRetryTimer(kPollInterval);
+  }
+}
+
 HostWindowEvents Events() {
   HostWindowEvents e;
-  e.picHookMouseMove = picHook_MouseMove;
+  // The menus, the dialogs they open and the hotkey's paste may change the history.
+  e.picHookMouseMove = [](int16_t button, int16_t shift, float x, float y) {
+    picHook_MouseMove(button, shift, x, y);
+    LookAgainIfUnsettled();
+  };
   e.timerTick = Timer_Timer;
+  e.clipboardUpdate = frmMain_ClipboardUpdate;
+  e.retryTick = RetryTimer_Timer;
   e.queryUnload = Form_QueryUnload;
   e.trayRecreated = RestoreTrayIcon;
-  e.hotkey = HistoryHotkey_Pressed;
+  e.hotkey = [] {
+    HistoryHotkey_Pressed();
+    LookAgainIfUnsettled();
+  };
   return e;
 }
 }  // namespace
@@ -125,6 +151,24 @@ void mnuClear_Click() {
 
 void mnuExit_Click() { frmMain().window.Unload(); }
 
+bool ApplySavePower(bool on) {
+  SavePower = on;
+  g_listening = frmMain().window.ListenToClipboard(on);
+  // A tick of the poll that could not read is looked at again without waiting for a change.
+  LookAgainIfUnsettled();
+  return g_listening;
+}
+
+void frmMain_ClipboardUpdate() {
+  Timer_Timer();
+  LookAgainIfUnsettled();
+}
+
+void RetryTimer_Timer() {
+  Timer_Timer();
+  LookAgainIfUnsettled();
+}
+
 void ResetProgramState() {
   Instance().reset();
   ItemCount = 0;
@@ -134,6 +178,8 @@ void ResetProgramState() {
   ResetClipboardWatcher();
   TrayData = {};
   NumberItems = false;
+  SavePower = false;
+  g_listening = false;
   ResetImageSettings();
   ResetKeyboardFlow();
 }

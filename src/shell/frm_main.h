@@ -50,6 +50,17 @@ void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode);
 void mnuClear_Click();
 void mnuExit_Click();
 
+// "Save Power": the setting as chosen, off at first.
+extern bool SavePower;
+// Takes the setting and replaces the poll by the system's notice of each clipboard change (on),
+// or goes back to the poll (off). Gives whether the listener is on: a refused registration
+// leaves the poll running, silently.
+bool ApplySavePower(bool on);
+// With the listener on: a clipboard change, and the retry after a tick that left the watcher
+// unsettled, run the poll's tick.
+void frmMain_ClipboardUpdate();
+void RetryTimer_Timer();
+
 // Forgets the host window and the program's globals; for tests, which run many programs in one
 // process.
 void ResetProgramState();

@@ -40,6 +40,9 @@ void StartUp() {
   NumberItems = GetSetting(kSettingsApp, kSettingsSection, kNumberItemsKey, u"No") == u"Yes";
   LoadImageSettings();
   RegisterStoredHotkey(GetSetting(kSettingsApp, kSettingsSection, kHotkeyKey, u""));
+  if (GetSetting(kSettingsApp, kSettingsSection, kSavePowerKey, u"No") == u"Yes") {
+    ApplySavePower(true);
+  }
   AddTrayIcon();
 }
 

@@ -9,6 +9,7 @@
 namespace quorvel {
 
 constexpr char16_t kClearClipboardKey[] = u"Clear Clipboard";
+constexpr char16_t kSavePowerKey[] = u"Save Power";
 
 void StartUp();
 [[noreturn]] void ShutDown();

@@ -17,6 +17,9 @@ using Marker = std::pair<std::string, std::optional<uint32_t>>;
 void ResetWorld();
 void OtherProgramCopies(TextView text, const std::vector<Marker>& markers = {});
 void OtherProgramCopiesNoText();
+void OtherProgramEmpties();
+// Time passes for this program: its messages and timers run (the fake's timer steps of 10 ms).
+void LetTimePass(uint32_t ms);
 // The text another program reads back, nullopt when the clipboard holds none.
 std::optional<Text> OtherProgramReads();
 
@@ -27,6 +30,19 @@ class ClipboardHeldOpen {
   ~ClipboardHeldOpen();
   ClipboardHeldOpen(const ClipboardHeldOpen&) = delete;
   ClipboardHeldOpen& operator=(const ClipboardHeldOpen&) = delete;
+
+ private:
+  void* process_ = nullptr;
+};
+
+// Another program copies a text and, before this program has run any message, opens the
+// clipboard and holds it open for the life of this object.
+class CopiedThenHeld {
+ public:
+  explicit CopiedThenHeld(TextView text);
+  ~CopiedThenHeld();
+  CopiedThenHeld(const CopiedThenHeld&) = delete;
+  CopiedThenHeld& operator=(const CopiedThenHeld&) = delete;
 
  private:
   void* process_ = nullptr;

@@ -84,6 +84,23 @@ void OtherProgramCopiesNoText() {
   if (Run(L"copy-no-text") != 0) throw std::runtime_error("qvdriver copy-no-text failed");
 }
 
+void OtherProgramEmpties() {
+  if (Run(L"clear") != 0) throw std::runtime_error("qvdriver clear failed");
+}
+
+void LetTimePass(uint32_t ms) {
+  // What is queued already runs first, also a WM_QUIT that a destroyed host window posted, which
+  // must not end a later test's modal loop.
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  HANDLE none = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  WaitPumping(none, ms);
+  CloseHandle(none);
+}
+
 std::optional<Text> OtherProgramReads() {
   std::wstring file = TempFile(L"qv-contract-read.txt");
   DWORD code = Run(L"read \"" + file + L"\"");
@@ -118,6 +135,17 @@ void Release(void* process) {
 }  // namespace
 
 ClipboardHeldOpen::ClipboardHeldOpen() : process_(StartReady(L"hold 20000")) {}
+
+CopiedThenHeld::CopiedThenHeld(TextView text) {
+  // No message of this program runs in between: the notice of the copy waits in its queue.
+  std::wstring file = TempFile(L"qv-contract-copy.txt");
+  WriteUtf8(file, ToUtf8(text));
+  HANDLE copier = Start(L"copy \"" + file + L"\"");
+  WaitForSingleObject(copier, 20000);
+  CloseHandle(copier);
+  process_ = StartReady(L"hold 20000");
+}
+CopiedThenHeld::~CopiedThenHeld() { Release(process_); }
 ClipboardHeldOpen::~ClipboardHeldOpen() { Release(process_); }
 
 TextOfferedNotGiven::TextOfferedNotGiven() : process_(StartReady(L"offer 20000")) {}

@@ -84,17 +84,21 @@ int StormNumber(const Text& text) {
   return std::atoi(bytes.c_str() + prefix.size());
 }
 
-using ClipboardStorm = EndToEnd;
+// The poll, and the listener of "Save Power" with its retries.
+class ClipboardStorm : public EndToEnd, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(ClipboardStorm, TenThousandCopiesLeaveAConsistentHistory) {
+TEST_P(ClipboardStorm, TenThousandCopiesLeaveAConsistentHistory) {
   std::vector<Text> texts;
   for (int i = 1; i <= kStormCopies; ++i) texts.push_back(StormText(i));
+  if (GetParam()) StoreSetting(L"Save Power", L"Yes");
   Quorvel& quorvel = Start();
   TraySpy tray;
 
   const long ticksBefore = quorvel.TickCount();
+  const long updatesBefore = quorvel.ClipboardUpdates();
   ClipboardRun storm = OtherProgramCopiesEach(texts);
   const long ticksDuring = quorvel.TickCount() - ticksBefore;
+  const long updatesDuring = quorvel.ClipboardUpdates() - updatesBefore;
   // A poll that finds the clipboard open tries again at the next tick, so the last text is
   // waited for rather than a count of ticks.
   const std::wstring lastTip = Wide(StormText(kStormCopies));
@@ -111,9 +115,11 @@ TEST_F(ClipboardStorm, TenThousandCopiesLeaveAConsistentHistory) {
     ASSERT_NE(number, 0) << "a tip that is no storm text: " << Utf8(record.tip);
     tipped.insert(number);
   }
-  Figure("storm: %d copies in %.2f s (%.0f a second) over %ld poll ticks; "
-         "%zu texts recorded (%.1f%%); the storm's opens were refused %d times:%s",
-         storm.done, storm.seconds, storm.done / storm.seconds, ticksDuring, tipped.size(),
+  Figure("storm, %s: %d copies in %.2f s (%.0f a second) over %ld timer ticks and %ld "
+         "clipboard notices; %zu texts recorded (%.1f%%); the storm's opens were refused %d "
+         "times:%s",
+         GetParam() ? "listener" : "poll", storm.done, storm.seconds, storm.done / storm.seconds,
+         ticksDuring, updatesDuring, tipped.size(),
          100.0 * static_cast<double>(tipped.size()) / storm.done, storm.refusedOpens,
          Whose(storm, quorvel.Id()).c_str());
 
@@ -134,6 +140,11 @@ TEST_F(ClipboardStorm, TenThousandCopiesLeaveAConsistentHistory) {
     previous = number;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Watchers, ClipboardStorm, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Listener" : "Poll");
+                         });
 
 using IdleProgram = EndToEnd;
 

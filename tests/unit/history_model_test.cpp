@@ -1,15 +1,22 @@
-// The history list and the poll driven side by side with a small reference model, by random
+// The history list and its watcher driven side by side with a small reference model, by random
 // steps of the clipboard and the user. The model is written from the rules, independently of
 // the code: a list of texts, the pinned texts, the maximum, which entry is checked, the tip.
+// Both watchers run against it, the poll and the clipboard listener; then the two run over the
+// same steps with images and failed reads too, which the model leaves out, and must show the
+// same at each step.
 //
-// QUORVEL_MODEL_STEPS and QUORVEL_MODEL_SEED set the run's length and seed, e.g.
-//   QUORVEL_MODEL_STEPS=1000000 build/native/tests/unit/unit_tests --gtest_filter='HistoryModel*'
+// QUORVEL_MODEL_STEPS and QUORVEL_MODEL_SEED set the runs' length and seed, e.g.
+//   QUORVEL_MODEL_STEPS=1000000 build/native/tests/unit/unit_tests --gtest_filter='*Model*'
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 #include "history/clipboard_watcher.h"
+#include "history/image_settings.h"
 #include "history/pins.h"
+#include "images/dib.h"
 #include "platform/clipboard.h"
+#include "platform/fake/png_decode_fake.h"
 #include "unit/program_fixture.h"
 
 namespace quorvel::testing {
@@ -178,11 +185,53 @@ uint64_t EnvOr(const char* name, uint64_t fallback) {
   return v != nullptr ? std::strtoull(v, nullptr, 10) : fallback;
 }
 
-class HistoryModel : public ProgramTest {};
+enum class Watcher { kPoll, kListener };
+void PrintTo(Watcher w, std::ostream* os) { *os << (w == Watcher::kPoll ? "poll" : "listener"); }
 
-TEST_F(HistoryModel, RandomStepsNeverDiverge) {
+std::string WatcherName(const ::testing::TestParamInfo<Watcher>& info) {
+  return info.param == Watcher::kPoll ? "Poll" : "Listener";
+}
+
+// The user sets a new maximum as the program lets them: in the Options dialog, opened from the
+// command menu. A change made there must reach the listener as well as the poll.
+void ChooseMaximum(int n) {
+  fake::state().whileModal = [n](Form& form) {
+    fake::Type(form, "txtItems", FromUtf8(std::to_string(n)));
+    fake::PressEnter(form);
+  };
+  fake::state().onPopup = [](const std::vector<MenuLine>& lines) -> std::optional<std::size_t> {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].caption == u"&Options...") return i;
+    }
+    return std::nullopt;
+  };
+  fake::TrayCallback(kWmRButtonUp);
+  fake::state().onPopup = nullptr;
+  fake::state().whileModal = nullptr;
+}
+
+// What the user does to an entry from the open history menu (its own menu, the Delete key) runs
+// inside the menu's pop-up call, as it does in the program.
+void InHistoryMenu(const std::function<void()>& action) {
+  fake::state().onPopup = [&](const std::vector<MenuLine>&) -> std::optional<std::size_t> {
+    action();
+    return std::nullopt;
+  };
+  fake::TrayCallback(kWmLButtonUp);
+  fake::state().onPopup = nullptr;
+}
+
+class HistoryModel : public ProgramTest, public ::testing::WithParamInterface<Watcher> {};
+
+INSTANTIATE_TEST_SUITE_P(BothWatchers, HistoryModel,
+                         ::testing::Values(Watcher::kPoll, Watcher::kListener), WatcherName);
+
+TEST_P(HistoryModel, RandomStepsNeverDiverge) {
   const uint64_t seed = EnvOr("QUORVEL_MODEL_SEED", 20261213);
   const uint64_t steps = EnvOr("QUORVEL_MODEL_STEPS", 10000);
+  if (GetParam() == Watcher::kListener) {
+    ASSERT_TRUE(ApplySavePower(true));
+  }
   std::mt19937_64 rng(seed);
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
 
@@ -234,28 +283,28 @@ TEST_F(HistoryModel, RandomStepsNeverDiverge) {
         break;
       case 10: {
         int n = 1 + static_cast<int>(pick(pick(4) == 0 ? 100 : 8));
-        ApplyMaxItems(static_cast<int16_t>(n));
+        ChooseMaximum(n);
         model.ApplyMax(n);
         break;
       }
       case 11:
         if (!model.texts.empty()) {
           std::size_t i = pick(model.texts.size());
-          PinEntry(static_cast<int16_t>(i + 1));
+          InHistoryMenu([&] { PinEntry(static_cast<int16_t>(i + 1)); });
           model.Pin(i);
         }
         break;
       case 12:
         if (!model.pins.empty()) {
           std::size_t j = pick(model.pins.size());
-          UnpinEntry(static_cast<int16_t>(j + 1));
+          InHistoryMenu([&] { UnpinEntry(static_cast<int16_t>(j + 1)); });
           model.Unpin(j);
         }
         break;
       case 13:
         if (!model.texts.empty()) {
           std::size_t i = pick(model.texts.size());
-          DeleteHistoryEntry(static_cast<int16_t>(i + 1));
+          InHistoryMenu([&] { DeleteHistoryEntry(static_cast<int16_t>(i + 1)); });
           model.Take(i);
         }
         break;
@@ -263,7 +312,7 @@ TEST_F(HistoryModel, RandomStepsNeverDiverge) {
         if (!model.pins.empty()) {
           std::size_t j = pick(model.pins.size());
           if (pick(2)) {
-            DeletePinnedEntry(static_cast<int16_t>(j + 1));
+            InHistoryMenu([&] { DeletePinnedEntry(static_cast<int16_t>(j + 1)); });
             model.DeletePin(j);
           } else {
             mnuPinL_Click(static_cast<int16_t>(j + 1));
@@ -287,8 +336,149 @@ TEST_F(HistoryModel, RandomStepsNeverDiverge) {
       FAIL() << "invariant broken at step " << step << " of seed " << seed;
     }
   }
-  std::printf("model: %llu steps of seed %llu, no divergence\n",
+  if (GetParam() == Watcher::kPoll) {
+    EXPECT_EQ(fake::state().clipboardUpdatesDelivered, 0);
+  } else {
+    EXPECT_GT(fake::state().clipboardUpdatesDelivered, 0) << "the listener never heard a change";
+  }
+  std::printf("model, %s: %llu steps of seed %llu, no divergence\n",
+              GetParam() == Watcher::kPoll ? "poll" : "listener",
               static_cast<unsigned long long>(steps), static_cast<unsigned long long>(seed));
+}
+
+// What the user can see of the history after a step: each element's caption, tag and check
+// mark, pinned and not, the placeholder's state and the tip, folded into one number.
+uint64_t Fingerprint() {
+  Text seen;
+  for (const MenuItemArray* items : {&frmMain().mnuPinL, &frmMain().mnuItemL}) {
+    for (const auto& [k, p] : items->elements()) {
+      seen += p.caption;
+      seen += u'\1';
+      seen += items->Tag(k).get();
+      seen += p.checked ? u'\2' : u'\3';
+      seen += p.visible ? u'\4' : u'\5';
+    }
+    seen += u'\6';
+  }
+  seen += Text(TrayData.szTip, std::size(TrayData.szTip));
+  return std::hash<Text>{}(seen);
+}
+
+// A w × h 32-bit DIB whose pixels all carry `seed`: the pool's images differ in size, so that
+// their captions tell them apart.
+Bytes Dib(uint32_t w, uint32_t h, uint32_t seed) {
+  std::vector<uint32_t> pixels(std::size_t{w} * h, seed * 0x010203u);
+  return *Dib32FromTopDownBgra(w, h, reinterpret_cast<const uint8_t*>(pixels.data()), 4 * w);
+}
+
+class WatchersModel : public ProgramTest {
+ protected:
+  // One run of random steps from `seed`, each step's fingerprint in order.
+  std::vector<uint64_t> Run(Watcher watcher, uint64_t seed, uint64_t steps,
+                            bool loseRetries = false) {
+    ProgramTest::SetUp();
+    fake::ForgetPngs();
+    fake::state().dropRetries = loseRetries;
+    if (watcher == Watcher::kListener) {
+      EXPECT_TRUE(ApplySavePower(true));
+    }
+    std::mt19937_64 rng(seed);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    const std::vector<Text> texts = {u"a", u"A", u" a ", u"-", u"", u"  ", u"b&c", Text(60, u'w'),
+                                     u"line\r\nbreak", u"z"};
+    const std::vector<Bytes> images = {Dib(1, 1, 1), Dib(2, 1, 2), Dib(1, 2, 3), Dib(3, 3, 4)};
+    auto copyOne = [&] {
+      if (pick(3) == 0) {
+        // An image alone, or with a text beside it, which is what gets recorded then.
+        std::optional<Text> beside;
+        if (pick(4) == 0) beside = texts[pick(texts.size())];
+        fake::CopyImage(images[pick(images.size())], std::nullopt, beside);
+      } else {
+        fake::CopyText(texts[pick(texts.size())]);
+      }
+    };
+    // The read of a change fails once: the clipboard busy, or its text promised but not given.
+    auto failOnce = [&](bool fake::ClipboardState::*fault) {
+      copyOne();
+      fake::state().clipboard.*fault = true;
+      fake::TickTimer();
+      fake::state().clipboard.*fault = false;
+    };
+
+    std::vector<uint64_t> seen;
+    seen.reserve(steps);
+    for (uint64_t step = 0; step < steps; ++step) {
+      switch (pick(16)) {
+        case 0: case 1: case 2: copyOne(); break;
+        case 3:  // the newest entry's own text again
+          if (ItemCount > 0 && !frmMain().mnuItemL.ImageOf(ItemCount)) {
+            fake::CopyText(frmMain().mnuItemL.Tag(ItemCount).get());
+          }
+          break;
+        case 4: fake::CopyNonText(); break;
+        case 5: failOnce(&fake::ClipboardState::busy); break;
+        case 6: failOnce(&fake::ClipboardState::dataLost); break;
+        case 7:  // a password manager's copy
+          copyOne();
+          fake::MarkClipboard("ExcludeClipboardContentFromMonitorProcessing");
+          break;
+        case 8:
+          if (ItemCount > 0) {
+            mnuItemL_Click(static_cast<int16_t>(1 + pick(static_cast<std::size_t>(ItemCount))));
+          }
+          break;
+        case 9: ChooseMaximum(1 + static_cast<int>(pick(6))); break;
+        case 10: RememberImages = !RememberImages; break;
+        case 11: mnuClear_Click(); break;
+        case 12:
+          if (ItemCount > 0) {
+            const auto k = static_cast<int16_t>(1 + pick(static_cast<std::size_t>(ItemCount)));
+            InHistoryMenu([&] { pick(2) ? PinEntry(k) : DeleteHistoryEntry(k); });
+          }
+          break;
+        case 13:
+          if (PinCount > 0) {
+            const auto j = static_cast<int16_t>(1 + pick(static_cast<std::size_t>(PinCount)));
+            InHistoryMenu([&] { pick(2) ? UnpinEntry(j) : DeletePinnedEntry(j); });
+          }
+          break;
+        default: break;  // time passes with nothing new
+      }
+      fake::TickTimer();
+      seen.push_back(Fingerprint());
+    }
+    return seen;
+  }
+
+  // The first step at which the two runs show different things; nothing when none does.
+  static std::optional<std::size_t> FirstDifference(const std::vector<uint64_t>& a,
+                                                    const std::vector<uint64_t>& b) {
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+      if (a[i] != b[i]) return i;
+    }
+    if (a.size() != b.size()) return std::min(a.size(), b.size());
+    return std::nullopt;
+  }
+};
+
+TEST_F(WatchersModel, PollAndListenerShowTheSameAtEveryStep) {
+  const uint64_t seed = EnvOr("QUORVEL_MODEL_SEED", 20261213);
+  const uint64_t steps = EnvOr("QUORVEL_MODEL_STEPS", 10000);
+  const std::vector<uint64_t> poll = Run(Watcher::kPoll, seed, steps);
+  const std::vector<uint64_t> listener = Run(Watcher::kListener, seed, steps);
+  const std::optional<std::size_t> first = FirstDifference(poll, listener);
+  ASSERT_EQ(first, std::nullopt) << "the watchers differ from step " << *first << " of seed "
+                                 << seed;
+  std::printf("watchers: %llu steps of seed %llu, no difference\n",
+              static_cast<unsigned long long>(steps), static_cast<unsigned long long>(seed));
+}
+
+TEST_F(WatchersModel, APlantedDifferenceIsCaught) {
+  // A listener that loses its retry misses a change whose first read failed.
+  const uint64_t seed = EnvOr("QUORVEL_MODEL_SEED", 20261213);
+  const std::vector<uint64_t> poll = Run(Watcher::kPoll, seed, 2000);
+  const std::vector<uint64_t> listener = Run(Watcher::kListener, seed, 2000, true);
+  EXPECT_NE(FirstDifference(poll, listener), std::nullopt);
 }
 
 }  // namespace

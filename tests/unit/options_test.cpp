@@ -292,7 +292,7 @@ TEST_F(OptionsTest, OkSavesTheNumberingAndTheHotkeyBetweenClearClipboardAndMaxIt
   }
   EXPECT_THAT(saves, ElementsAre("saved Clear Clipboard", "saved Number Items", "saved Hotkey",
                                  "saved Max Items", "saved Remember Images", "saved Show Preview",
-                                 "saved Limit Images", "saved Image Limit"));
+                                 "saved Limit Images", "saved Image Limit", "saved Save Power"));
 
   // The next opening shows both; clearing them gives the hotkey back.
   ChooseOptions([](Form& form) {

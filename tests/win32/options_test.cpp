@@ -69,6 +69,7 @@ class OptionsDialog : public ::testing::Test {
     WriteText(kRunKey, L"Quorvel", run_);
     WriteText(kSettingsKey, L"Max Items", maxItems_);
     WriteText(kSettingsKey, L"Clear Clipboard", clear_);
+    WriteText(kSettingsKey, L"Save Power", savePower_);
   }
 
   static HWND Dialog() { return win32::ToHwnd(frmOptions().hWnd()); }
@@ -76,6 +77,7 @@ class OptionsDialog : public ::testing::Test {
   std::optional<std::wstring> run_ = ReadText(kRunKey, L"Quorvel");
   std::optional<std::wstring> maxItems_ = ReadText(kSettingsKey, L"Max Items");
   std::optional<std::wstring> clear_ = ReadText(kSettingsKey, L"Clear Clipboard");
+  std::optional<std::wstring> savePower_ = ReadText(kSettingsKey, L"Save Power");
   UINT_PTR guard_ = 0;
 };
 
@@ -105,8 +107,9 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
         {L"25", 136, 192, 25, 13, true},
         {L"History &hotkey:", 8, 216, 0, 0, true, 88},
         {L"", 88, 216, 89, 17, true},
-        {L"&OK", 16, 240, 65, 25, true},
-        {L"&Cancel", 104, 240, 65, 25, true},
+        {L"Save &power while idle", 8, 240, 169, 13, true},
+        {L"&OK", 16, 264, 65, 25, true},
+        {L"&Cancel", 104, 264, 65, 25, true},
         {L"K", 152, 80, 0, 0, false, 177},
         {L"Maximum number of items:", 8, 192, 0, 0, true, 136},
     };
@@ -130,7 +133,7 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
     RECT client;
     GetClientRect(dialog, &client);
     EXPECT_EQ(client.right, 188);
-    EXPECT_EQ(client.bottom, 274);
+    EXPECT_EQ(client.bottom, 298);
     EXPECT_EQ(WindowText(dialog), L"Options");
     LONG style = GetWindowLongW(dialog, GWL_STYLE);
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
@@ -144,7 +147,7 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
     wchar_t boxClass[64] = L"";
     GetClassNameW(children[10], boxClass, 64);
     EXPECT_STREQ(boxClass, L"msctls_hotkey32");
-    EXPECT_EQ(GetWindowLongW(children[11], GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(GetWindowLongW(children[12], GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     looked = true;
     PressKey(VK_ESCAPE);
   });

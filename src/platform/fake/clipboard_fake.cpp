@@ -19,6 +19,7 @@ void CopyText(TextView text) {
   c.dib.reset();
   c.png.reset();
   ++c.sequence;
+  NoteClipboardChange();
 }
 
 void CopyNonText() {
@@ -28,6 +29,7 @@ void CopyNonText() {
   c.dib.reset();
   c.png = std::vector<uint8_t>{0x89, 'P', 'N', 'G'};  // a PNG's signature alone, no picture
   ++c.sequence;
+  NoteClipboardChange();
 }
 
 void CopyImage(std::optional<std::vector<uint8_t>> dib, std::optional<std::vector<uint8_t>> png,
@@ -38,14 +40,19 @@ void CopyImage(std::optional<std::vector<uint8_t>> dib, std::optional<std::vecto
   c.dib = std::move(dib);
   c.png = std::move(png);
   ++c.sequence;
+  NoteClipboardChange();
 }
 
 void MarkClipboard(const std::string& format, std::optional<uint32_t> dword) {
   state().clipboard.formats[format] = dword;
   ++state().clipboard.sequence;
+  NoteClipboardChange();
 }
 
-void ChangeClipboard() { ++state().clipboard.sequence; }
+void ChangeClipboard() {
+  ++state().clipboard.sequence;
+  NoteClipboardChange();
+}
 
 }  // namespace fake
 
@@ -101,6 +108,7 @@ void Clear() {
   c.png.reset();
   c.formats.clear();
   ++c.sequence;
+  fake::NoteClipboardChange();
 }
 
 bool HasImage() {

@@ -118,6 +118,12 @@ struct State {
   float twipsPerPixelX = 15;
   bool otherInstanceRunning = false;
   HostWindow::Impl* hostWindow = nullptr;
+  // The clipboard listener: refused by the system when asked to; a planted fault that loses
+  // every retry; how many notices reached the program; the timer steps that have begun.
+  bool clipboardListenerRefused = false;
+  bool dropRetries = false;
+  int clipboardUpdatesDelivered = 0;
+  uint64_t timerSteps = 0;
   uint32_t nextHandle = 0x100;
   std::vector<std::string> events;  // a log of what happened in order, where order matters
   Registry registry;  // the settings store's values too
@@ -156,7 +162,13 @@ void MarkClipboard(const std::string& format, std::optional<uint32_t> dword = st
 void ChangeClipboard();                   // bumps the sequence number as a change does
 
 // Drive the host window as the system would; each goes through app::DispatchEvent.
+// One step of the timer's 10 ms each: the clipboard notices queued since the last step arrive,
+// then the poll ticks (unless the listener replaced it), then a retry armed before the step.
 void TickTimer(int ticks = 1);
+// Every change of the clipboard's content queues a notice while the listener is on.
+void NoteClipboardChange();
+bool ClipboardListening();
+bool RetryArmed();
 void TrayCallback(uint32_t mouseMessage);  // the shell's callback to the picture box
 void CloseRequest(int16_t unloadMode);     // a WM_CLOSE or end of session
 void ShellRestarted();

@@ -1,3 +1,4 @@
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -12,6 +13,9 @@ struct HostWindow::Impl {
   uint32_t interval;
   WindowHandle picHook;
   quorvel::IconHandle icon;
+  bool listening = false;  // the poll timer runs while this is off
+  int pendingUpdates = 0;  // clipboard notices queued, not yet delivered
+  std::optional<uint64_t> retryArmedAt;  // the timer step in which the retry was armed
 };
 
 HostWindow::HostWindow(HostWindowEvents events, uint32_t timerIntervalMs)
@@ -32,6 +36,26 @@ HostWindow::~HostWindow() {
 WindowHandle HostWindow::PicHookHandle() const { return impl_->picHook; }
 IconHandle HostWindow::IconHandle() const { return impl_->icon; }
 
+bool HostWindow::ListenToClipboard(bool on) {
+  fake::State& s = fake::state();
+  if (on && !impl_->listening && !s.clipboardListenerRefused && !s.eventsStopped) {
+    impl_->listening = true;
+    s.events.push_back("clipboard listener on");
+  } else if (!on && impl_->listening) {
+    impl_->listening = false;
+    impl_->pendingUpdates = 0;
+    impl_->retryArmedAt.reset();
+    s.events.push_back("clipboard listener off");
+  }
+  return impl_->listening;
+}
+
+void HostWindow::ArmRetryTimer(uint32_t /*ms*/) {
+  if (!fake::state().eventsStopped) impl_->retryArmedAt = fake::state().timerSteps;
+}
+
+void HostWindow::CancelRetryTimer() { impl_->retryArmedAt.reset(); }
+
 void HostWindow::Unload() {
   int16_t cancel = 0;
   if (impl_->events.queryUnload) impl_->events.queryUnload(cancel, kUnloadFormCode);
@@ -48,11 +72,46 @@ HostWindow::Impl& Host() {
 
 void TickTimer(int ticks) {
   for (int i = 0; i < ticks; ++i) {
-    app::DispatchEvent([] {
-      if (auto& tick = Host().events.timerTick) tick();
-    });
+    if (state().hostWindow == nullptr) {
+      // A tick without its window is a fault of the program, reported as any other.
+      app::DispatchEvent([] { Host(); });
+      continue;
+    }
+    HostWindow::Impl& host = *state().hostWindow;
+    const uint64_t step = state().timerSteps++;
+    // Posted notices come before timers, as in a real message queue.
+    while (state().hostWindow == &host && host.pendingUpdates > 0) {
+      --host.pendingUpdates;
+      ++state().clipboardUpdatesDelivered;
+      app::DispatchEvent([&host] {
+        if (auto& update = host.events.clipboardUpdate) update();
+      });
+    }
+    if (state().hostWindow != &host) return;
+    if (!host.listening) {
+      app::DispatchEvent([&host] {
+        if (auto& tick = host.events.timerTick) tick();
+      });
+    }
+    // Armed before this step began, so its wait is over; one armed (again) during it waits.
+    if (host.retryArmedAt && *host.retryArmedAt <= step) {
+      host.retryArmedAt.reset();
+      if (state().dropRetries) continue;
+      app::DispatchEvent([&host] {
+        if (auto& retry = host.events.retryTick) retry();
+      });
+    }
   }
 }
+
+void NoteClipboardChange() {
+  if (HostWindow::Impl* host = state().hostWindow; host != nullptr && host->listening) {
+    ++host->pendingUpdates;
+  }
+}
+
+bool ClipboardListening() { return state().hostWindow != nullptr && state().hostWindow->listening; }
+bool RetryArmed() { return state().hostWindow != nullptr && state().hostWindow->retryArmedAt; }
 
 void TrayCallback(uint32_t mouseMessage) {
   app::DispatchEvent([mouseMessage] {

@@ -16,6 +16,7 @@ namespace {
 constexpr wchar_t kHostClass[] = L"QuorvelHost";
 constexpr wchar_t kPicHookClass[] = L"QuorvelPicHook";
 constexpr UINT_PTR kPollTimerId = 1;
+constexpr UINT_PTR kRetryTimerId = 2;
 constexpr int kIconResource = 1;
 
 HWND g_host = nullptr;
@@ -35,6 +36,14 @@ struct HostWindow::Impl {
   win32::OwnedWindow host;
   HWND picHook = nullptr;  // a child: destroyed with the host
   HICON icon = nullptr;    // shared resource icon: never destroyed
+  uint32_t pollInterval = 0;
+  bool listening = false;  // registered as a clipboard format listener; the poll timer stopped
+
+  void StopListening() {
+    if (listening) RemoveClipboardFormatListener(host.get());
+    KillTimer(host.get(), kRetryTimerId);
+    listening = false;
+  }
 
   void QueryUnload(int16_t mode) {
     int16_t cancel = 0;
@@ -50,6 +59,20 @@ struct HostWindow::Impl {
         if (wp == kPollTimerId) {
           app::DispatchEvent([self] {
             if (self->events.timerTick) self->events.timerTick();
+          });
+        } else if (wp == kRetryTimerId) {
+          // A Win32 timer repeats until killed; the retry is meant to run once.
+          KillTimer(hwnd, kRetryTimerId);
+          app::DispatchEvent([self] {
+            if (self->events.retryTick) self->events.retryTick();
+          });
+        }
+        return 0;
+      case WM_CLIPBOARDUPDATE:
+        // One may still be queued from before the listener was removed: the poll has it now.
+        if (self->listening) {
+          app::DispatchEvent([self] {
+            if (self->events.clipboardUpdate) self->events.clipboardUpdate();
           });
         }
         return 0;
@@ -133,11 +156,13 @@ HostWindow::HostWindow(HostWindowEvents events, uint32_t timerIntervalMs)
   SetWindowLongPtrW(impl_->picHook, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl_.get()));
   TaskbarCreatedMessage();
   g_host = impl_->host.get();
+  impl_->pollInterval = timerIntervalMs;
   SetTimer(impl_->host.get(), kPollTimerId, timerIntervalMs, nullptr);
 }
 
 HostWindow::~HostWindow() {
   if (impl_->host) {
+    impl_->StopListening();
     SetWindowLongPtrW(impl_->host.get(), GWLP_USERDATA, 0);
     SetWindowLongPtrW(impl_->picHook, GWLP_USERDATA, 0);
   }
@@ -151,10 +176,36 @@ IconHandle HostWindow::IconHandle() const {
 
 void HostWindow::Unload() { impl_->QueryUnload(kUnloadFormCode); }
 
+bool HostWindow::ListenToClipboard(bool on) {
+  HWND host = impl_->host.get();
+  if (host == nullptr || app::EventsStopped()) return false;
+  if (on && !impl_->listening) {
+    // Registered first, the timer stopped after: no change falls between the two.
+    if (AddClipboardFormatListener(host)) {
+      impl_->listening = true;
+      KillTimer(host, kPollTimerId);
+    }
+  } else if (!on && impl_->listening) {
+    SetTimer(host, kPollTimerId, impl_->pollInterval, nullptr);
+    impl_->StopListening();
+  }
+  return impl_->listening;
+}
+
+void HostWindow::ArmRetryTimer(uint32_t ms) {
+  if (impl_->host && !app::EventsStopped()) SetTimer(impl_->host.get(), kRetryTimerId, ms, nullptr);
+}
+
+void HostWindow::CancelRetryTimer() {
+  if (impl_->host) KillTimer(impl_->host.get(), kRetryTimerId);
+}
+
 namespace win32 {
 HWND HostWindowHandle() { return g_host; }
 void StopPollTimer() {
-  if (g_host != nullptr) KillTimer(g_host, kPollTimerId);
+  if (g_host == nullptr) return;
+  KillTimer(g_host, kPollTimerId);
+  if (HostWindow::Impl* self = ImplOf(g_host)) self->StopListening();
 }
 }  // namespace win32
 

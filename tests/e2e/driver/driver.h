@@ -326,8 +326,16 @@ class Quorvel {
   Quorvel(const Quorvel&) = delete;
   Quorvel& operator=(const Quorvel&) = delete;
 
-  // Lets the poll timer run `n` full ticks: a copy made before the call has been seen.
+  // Lets the poll timer run `n` full ticks: a copy made before the call has been seen. With
+  // the clipboard listener on, in place of the ticks: what the program had queued has run, and
+  // so have the retries that it armed.
   void Ticks(int n = 2);
+  // Whether the program replaced its poll by the clipboard listener: read from the stored
+  // "Save Power" at start; a test that changes it in Options says so.
+  void ExpectListener(bool on) { listener_ = on; }
+  bool ListenerExpected() const { return listener_; }
+  // WM_CLIPBOARDUPDATE messages the program has taken, as the spy counts them.
+  long ClipboardUpdates() const;
 
   // The tray icon's callbacks as the shell sends them, with the pointer parked first since the
   // menu opens at the pointer. Both wait until the menu is drawn and return what it holds.
@@ -367,8 +375,10 @@ class Quorvel {
   Menu OpenMenu(UINT mouseMessage, const char* which);
   void WaitForMenuClosed(long closedBefore);
   void AfterCommand();
+  void Settle();
 
   Process process_;
+  bool listener_ = false;
   HWND host_ = nullptr;
   HWND picHook_ = nullptr;
   HHOOK sentHook_ = nullptr;

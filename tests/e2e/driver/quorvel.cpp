@@ -92,7 +92,24 @@ std::vector<std::string> Menu::Shown() const {
 
 Quorvel::Quorvel() : Quorvel(Here() + L"quorvel.exe") {}
 
-Quorvel::Quorvel(const std::wstring& exe) {
+namespace {
+bool SavePowerStored() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Quorvel\\Settings", 0, KEY_QUERY_VALUE,
+                    &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  wchar_t value[16] = {};
+  DWORD size = sizeof(value) - sizeof(wchar_t);
+  DWORD type = 0;
+  LONG code = RegQueryValueExW(key, L"Save Power", nullptr, &type, reinterpret_cast<BYTE*>(value),
+                               &size);
+  RegCloseKey(key);
+  return code == ERROR_SUCCESS && type == REG_SZ && std::wstring(value) == L"Yes";
+}
+}  // namespace
+
+Quorvel::Quorvel(const std::wstring& exe) : listener_(SavePowerStored()) {
   const Spy& spy = TheSpy();
   std::memset(spy.state, 0, sizeof(SpyState));
   process_ = Process(exe, L"");
@@ -133,7 +150,28 @@ Quorvel::~Quorvel() {
   if (Running() && PostMessageW(host_, WM_CLOSE, 0, 0)) process_.WaitForExit(3000);
 }
 
+void Quorvel::Settle() {
+  SpyState& state = *TheSpy().state;
+  static const UINT sync = RegisterWindowMessageW(kSpySyncMessage);
+  // Twice, 40 ms apart: the first shows that the queue has run; a retry armed by it is due
+  // within 10 ms and runs before the second.
+  for (int round = 0; round < 2; ++round) {
+    if (round > 0) Sleep(40);
+    LONG target = state.syncs + 1;
+    if (!PostMessageW(host_, sync, 0, 0)) {
+      if (!Running()) return;
+      throw DriverError("cannot post the spy's sync message to Quorvel's host window");
+    }
+    if (!WaitUntil(kTickMs, [&] { return state.syncs >= target || !Running(); })) {
+      throw DriverError("Quorvel did not run its queue (a blocked GUI thread?)");
+    }
+  }
+}
+
+long Quorvel::ClipboardUpdates() const { return TheSpy().state->clipboardUpdates; }
+
 void Quorvel::Ticks(int n) {
+  if (listener_) return Settle();
   SpyState& state = *TheSpy().state;
   LONG target = state.ticks + n;
   if (!WaitUntil(kTickMs, [&] { return state.ticks >= target || !Running(); }) ||
@@ -213,6 +251,7 @@ void Quorvel::Choose(const Menu& menu, std::size_t index) {
 void Quorvel::AfterCommand() {
   // The command runs after the menu has closed, and the next tick only after the command. A
   // command may end the program instead.
+  if (listener_) return Settle();
   SpyState& state = *TheSpy().state;
   LONG target = state.ticks + 2;
   if (!WaitUntil(kTickMs, [&] { return state.ticks >= target || !Running(); })) {

@@ -64,12 +64,16 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK QvSpyCallWndProc(int code, WPA
   return CallNextHookEx(nullptr, code, wp, lp);
 }
 
-// Messages taken from the thread's queue: the poll timer's ticks.
+// Messages taken from the thread's queue: the timers' ticks, the clipboard's notices, the
+// driver's syncs.
 extern "C" __declspec(dllexport) LRESULT CALLBACK QvSpyGetMessageProc(int code, WPARAM wp,
                                                                       LPARAM lp) {
   if (code == HC_ACTION && wp == PM_REMOVE && g_state != nullptr) {
     const MSG* taken = reinterpret_cast<const MSG*>(lp);
+    static const UINT sync = RegisterWindowMessageW(quorvel::e2e::kSpySyncMessage);
     if (taken->message == WM_TIMER) InterlockedIncrement(&g_state->ticks);
+    if (taken->message == WM_CLIPBOARDUPDATE) InterlockedIncrement(&g_state->clipboardUpdates);
+    if (taken->message == sync && sync != 0) InterlockedIncrement(&g_state->syncs);
   }
   return CallNextHookEx(nullptr, code, wp, lp);
 }

@@ -7,6 +7,8 @@
 namespace quorvel::e2e {
 
 constexpr wchar_t kSpyMappingName[] = L"QuorvelE2ESpyState";
+// A message the driver posts to the host window to learn that everything queued before it ran.
+constexpr wchar_t kSpySyncMessage[] = L"QuorvelE2ESpySync";
 constexpr int kSpyMaxLines = 128;
 constexpr int kSpyTextChars = 256;
 
@@ -25,6 +27,8 @@ struct SpyState {
   volatile LONG menusClosed;
   LONG lineCount;
   SpyLine lines[kSpyMaxLines];
+  volatile LONG clipboardUpdates;  // WM_CLIPBOARDUPDATE messages taken from the queue
+  volatile LONG syncs;             // kSpySyncMessage messages taken from the queue
 };
 
 }  // namespace quorvel::e2e
