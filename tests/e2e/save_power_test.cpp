@@ -14,6 +14,16 @@ namespace {
 
 constexpr DWORD kCloseMs = 5000;
 
+// Clicks the check box as a person would and waits for the program to have taken the click.
+void ClickPowerBox(HWND dialog, bool checkedAfter) {
+  std::optional<ChildControl> power = FindControl(dialog, L"Button", L"Save &power while idle");
+  ASSERT_TRUE(power.has_value()) << "Options has no \"Save &power while idle\"";
+  ASSERT_NE(IsChecked(power->hwnd), checkedAfter);
+  ClickAt(CentreOf(power->rect));
+  for (int i = 0; i < 100 && IsChecked(power->hwnd) != checkedAfter; ++i) Sleep(10);
+  ASSERT_EQ(IsChecked(power->hwnd), checkedAfter) << "the click did not reach the box";
+}
+
 using SavePower = EndToEnd;
 
 // WM_TIMER messages over `ms` of idling: the poll's ticks, or a listener's stray retries.
@@ -107,11 +117,7 @@ TEST_F(SavePower, OptionsTurnsItOnAndOffWhileTheProgramRuns) {
 
   HWND dialog = OpenFromCommandMenu('o', L"Options");
   ASSERT_NE(dialog, nullptr);
-  std::optional<ChildControl> power = FindControl(dialog, L"Button", L"Save &power while idle");
-  ASSERT_TRUE(power.has_value());
-  EXPECT_FALSE(IsChecked(power->hwnd));
-  ClickButton(dialog, L"Save &power while idle");
-  EXPECT_TRUE(IsChecked(power->hwnd));
+  ASSERT_NO_FATAL_FAILURE(ClickPowerBox(dialog, true));
   SaveWindowPicture(L"options-save-power", dialog);
   PressKeys({VK_RETURN});
   ASSERT_TRUE(WaitUntilClosed(dialog, kCloseMs));
@@ -122,10 +128,7 @@ TEST_F(SavePower, OptionsTurnsItOnAndOffWhileTheProgramRuns) {
 
   dialog = OpenFromCommandMenu('o', L"Options");
   ASSERT_NE(dialog, nullptr);
-  power = FindControl(dialog, L"Button", L"Save &power while idle");
-  ASSERT_TRUE(power.has_value());
-  EXPECT_TRUE(IsChecked(power->hwnd));
-  ClickButton(dialog, L"Save &power while idle");
+  ASSERT_NO_FATAL_FAILURE(ClickPowerBox(dialog, false));
   PressKeys({VK_RETURN});
   ASSERT_TRUE(WaitUntilClosed(dialog, kCloseMs));
   quorvel.ExpectListener(false);
