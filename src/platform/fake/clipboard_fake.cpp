@@ -147,6 +147,7 @@ uint32_t SequenceNumber() { return fake::state().clipboard.sequence; }
 namespace quorvel::clipboard::steps {
 namespace {
 fake::ClipboardState& C() { return fake::state().clipboard; }
+uint32_t sequenceAtOpen = 0;
 bool Refused(fake::ClipboardStep step) { return C().refuses == step; }
 
 constexpr std::pair<Format, const char*> kMarkers[] = {
@@ -180,10 +181,15 @@ bool Open() {
   ++C().opens;
   if (C().busy || Refused(fake::ClipboardStep::kOpen)) return false;
   C().open = true;
+  sequenceAtOpen = C().sequence;
   return true;
 }
 
-void Close() { C().open = false; }
+void Close() {
+  C().open = false;
+  // As on Windows, listeners hear of a change when the clipboard is closed again.
+  if (C().sequence != sequenceAtOpen) fake::NoteClipboardChange();
+}
 
 bool Empty() {
   if (!C().open || Refused(fake::ClipboardStep::kEmpty)) return false;
