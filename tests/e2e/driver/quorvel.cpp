@@ -11,6 +11,7 @@ namespace {
 
 constexpr DWORD kStartMs = 10000;
 constexpr DWORD kTickMs = 5000;
+constexpr DWORD kSettleMs = 30000;
 constexpr DWORD kMenuMs = 5000;
 // Clear of the stand-alone tray window in the top left corner, with room below and right for a
 // menu of 25 lines.
@@ -162,8 +163,10 @@ void Quorvel::Settle() {
       if (!Running()) return;
       throw DriverError("cannot post the spy's sync message to Quorvel's host window");
     }
-    if (!WaitUntil(kTickMs, [&] { return state.syncs >= target || !Running(); })) {
-      throw DriverError("Quorvel did not run its queue (a blocked GUI thread?)");
+    // A storm of copies can leave thousands of notices queued; each past the first finds the
+    // clipboard unchanged and returns at once, but on a loaded machine they take seconds.
+    if (!WaitUntil(kSettleMs, [&] { return state.syncs >= target || !Running(); })) {
+      throw DriverError("Quorvel did not run its queue within 30 s (a blocked GUI thread?)");
     }
   }
 }
