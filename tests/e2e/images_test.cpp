@@ -107,6 +107,32 @@ TEST_F(Images, APngFromAnXProgramIsRecordedAndPutBackAsItsPixelsAndItsBytes) {
   }
 }
 
+TEST_F(Images, APngBesideABitmapComesBackAsThePngWithItsAlpha) {
+  Quorvel& quorvel = StartRemembering();
+  constexpr uint32_t kW = 16, kH = 8;
+  std::vector<uint32_t> rgba(kW * kH);
+  for (uint32_t i = 0; i < kW * kH; ++i) rgba[i] = (i * 3) << 24 | (i * 5 & 0xFF) << 16 | 0x4000 | (i * 2);
+  const Bytes png = TestPng(kW, kH, rgba);
+  // As browsers copy a picture: the PNG, and beside it a bitmap that has lost the alpha.
+  CopyImage(TestDib(kW, kH, 3), png);
+
+  Copy(u"a text");
+  Menu menu = quorvel.LeftClickIcon();
+  EXPECT_EQ(menu.Shown(), (std::vector<std::string>{"[ ] Image, 16 × 8", "[x] a text"}));
+  quorvel.Choose(menu, 0);
+  EXPECT_EQ(OtherProgramReadsPng(), png);
+  std::optional<Bytes> dib = OtherProgramReadsDib();
+  ASSERT_TRUE(dib.has_value());
+  const std::vector<uint32_t> pixels = TopDownPixels(*dib);
+  ASSERT_EQ(pixels.size(), rgba.size());
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const uint32_t p = rgba[i];
+    ASSERT_EQ(pixels[i], (p & 0xFF) << 24 | (p >> 24) << 16 | ((p >> 16) & 0xFF) << 8 |
+                             ((p >> 8) & 0xFF))
+        << "pixel " << i << ", alpha included";
+  }
+}
+
 TEST_F(Images, RememberImagesOffRecordsNone) {
   Quorvel& quorvel = Start();
   Copy(u"text");

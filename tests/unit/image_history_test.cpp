@@ -11,6 +11,7 @@
 #include "images/dib.h"
 #include "images/image.h"
 #include "options/frm_options.h"
+#include "platform/fake/background_fake.h"
 #include "platform/fake/png_decode_fake.h"
 #include "unit/program_fixture.h"
 
@@ -212,6 +213,119 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"HighestLimit", true, 9999, 9999 * 1024, true},
                       LimitCase{"HighestLimitOver", true, 9999, 9999 * 1024 + 4, false}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
+
+// The limit is weighed on the size the clipboard's data declares, before a byte of it is copied
+// or decoded: a DIB's header with its rows, a PNG's width and height.
+struct DeclaredCase {
+  const char* name;
+  bool png;
+  uint32_t width, height;  // as declared
+  uint32_t limitK;         // 0: the limit off
+  bool recorded;
+  friend void PrintTo(const DeclaredCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DeclaredSize : public ImageHistoryTest, public ::testing::WithParamInterface<DeclaredCase> {};
+
+TEST_P(DeclaredSize, DecidesBeforeAnythingIsCopiedOrDecoded) {
+  const DeclaredCase& c = GetParam();
+  LimitImages = c.limitK != 0;
+  if (c.limitK != 0) ImageLimitK = c.limitK;
+  Copy(u"before");
+  const uint32_t pixels = c.width * c.height;
+  if (c.png) {
+    // A small file that declares its size; the decoder gives that many pixels.
+    const Bytes png = PngOf(c.width, c.height, 5);
+    fake::ScriptPng(png, DecodedPng{c.width, c.height, Bytes(std::size_t{pixels} * 4, 0x40)});
+    fake::CopyImage(std::nullopt, png);
+  } else {
+    // With slack behind the rows, as a clipboard block may carry.
+    Bytes dib = Dib(c.width, c.height);
+    dib.resize(dib.size() + 64, 0xEE);
+    fake::CopyImage(dib, std::nullopt);
+  }
+  fake::TickTimer();
+  EXPECT_EQ(ItemCount, c.recorded ? 2 : 1);
+  const std::size_t dibBytes = kDibInfoHeader + std::size_t{pixels} * 4;
+  if (c.recorded) {
+    EXPECT_EQ(fake::state().clipboard.imageBytesCopied,
+              c.png ? PngOf(c.width, c.height, 5).size() : dibBytes)
+        << "the DIB's own bytes, without the slack";
+    EXPECT_EQ(fake::PngDecodes(), c.png ? 1 : 0);
+  } else {
+    EXPECT_EQ(fake::state().clipboard.imageBytesCopied, 0u) << "nothing copied";
+    EXPECT_EQ(fake::PngDecodes(), 0) << "nothing decoded";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeclaredSize,
+    ::testing::Values(
+        // 16 × 16: 1064 bytes as a DIB; 2 K takes it, 1 K not.
+        DeclaredCase{"DibWithin", false, 16, 16, 2, true},
+        DeclaredCase{"DibOver", false, 16, 16, 1, false},
+        DeclaredCase{"PngWithin", true, 16, 16, 2, true},
+        DeclaredCase{"PngOver", true, 16, 16, 1, false},
+        // The 4K screenshot that a small PNG declares: 33 MB as a bitmap, past the first limit.
+        DeclaredCase{"Png4KOverTheFirstLimit", true, 3840, 2160, 4096, false},
+        DeclaredCase{"Png4KLimitOff", true, 3840, 2160, 0, true}),
+    [](const ::testing::TestParamInfo<DeclaredCase>& info) { return info.param.name; });
+
+TEST_F(ImageHistoryTest, BothPngAndBitmapOfferedRecordsThePngAndPutsBothBack) {
+  const Bytes png = PngOf(2, 1, 7);
+  const std::vector<uint8_t> bgra = {1, 2, 3, 0x40, 4, 5, 6, 0xC0};  // translucent
+  fake::ScriptPng(png, DecodedPng{2, 1, bgra});
+  fake::CopyImage(Dib(2, 1, 9), png);  // the bitmap, as such programs offer it, without alpha
+  fake::TickTimer();
+  ASSERT_EQ(ItemCount, 1);
+  const std::shared_ptr<const Image> image = frmMain().mnuItemL.ImageOf(1);
+  EXPECT_TRUE(image->Compressed()) << "held as the PNG alone at once";
+  EXPECT_EQ(fake::PendingBackgroundWork(), 0u) << "nothing to encode";
+
+  Copy(u"other");
+  frmMain().mnuItemL.Click(1);
+  EXPECT_EQ(fake::state().clipboard.dib, *Dib32FromTopDownBgra(2, 1, bgra.data(), 8));
+  EXPECT_EQ(fake::state().clipboard.png, png);
+}
+
+TEST_F(ImageHistoryTest, ABitmapEntryIsRestoredAlikeBeforeAndAfterItsPngIsMade) {
+  MaxItems = 3;
+  const Bytes dib = Dib(6, 5, 3);
+  CopyDib(dib);
+  const std::shared_ptr<const Image> image = frmMain().mnuItemL.ImageOf(1);
+  const std::shared_ptr<const MenuPicture> picture = frmMain().mnuItemL.Picture(1);
+  EXPECT_TRUE(image->HoldsBitmap());
+  EXPECT_EQ(fake::PendingBackgroundWork(), 1u) << "the tick left the encoding to the worker";
+
+  Copy(u"t");
+  frmMain().mnuItemL.Click(1);  // while the encoder still runs
+  EXPECT_EQ(fake::state().clipboard.dib, dib);
+  fake::TickTimer();
+  fake::FinishBackgroundWork();
+  EXPECT_TRUE(image->Compressed());
+  EXPECT_EQ(frmMain().mnuItemL.ImageOf(2), image);
+  EXPECT_EQ(frmMain().mnuItemL.Picture(2), picture) << "the thumbnail stays as made";
+  Copy(u"u");
+  frmMain().mnuItemL.Click(2);
+  EXPECT_EQ(fake::state().clipboard.dib, dib);
+  EXPECT_EQ(fake::state().clipboard.png, std::nullopt) << "a bitmap comes back as a bitmap alone";
+
+  // An equal copy still finds it by its hash, held compressed.
+  Copy(u"w");
+  CopyDib(dib);
+  EXPECT_THAT(Lines(), ElementsAre("u", "w", "Image, 6 × 5 *"));
+  EXPECT_EQ(frmMain().mnuItemL.ImageOf(3), image);
+
+  // A failing encoder keeps the bitmap: nothing lost.
+  fake::FailPngEncodes(true);
+  const Bytes other = Dib(3, 3, 4);
+  CopyDib(other);
+  fake::FinishBackgroundWork();
+  EXPECT_TRUE(frmMain().mnuItemL.ImageOf(3)->HoldsBitmap());
+  Copy(u"v");
+  frmMain().mnuItemL.Click(2);
+  EXPECT_EQ(fake::state().clipboard.dib, other);
+}
 
 TEST_F(ImageHistoryTest, HostileBytesAreNotRecordedAndReadOnlyOnce) {
   Copy(u"before");
