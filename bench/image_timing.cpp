@@ -1,6 +1,8 @@
 // The image figures in the shipped program's own form (32-bit code under Wine or Windows):
 // recording a 1920 × 1080 32-bit screenshot, its copy, hash and thumbnail. Prints medians of
 // repeated runs; asserts nothing.
+#include <windows.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -83,6 +85,24 @@ int main() {
     std::printf("  the tick recorded no image (%d entries)\n", ItemCount);
     return 1;
   }
+  // The worker makes the newest entry's PNG; its completion arrives through the message loop.
+  const std::shared_ptr<const Image> held = frmMain().mnuItemL.ImageOf(1);
+  const auto encodeStart = std::chrono::steady_clock::now();
+  while (!held->Compressed() &&
+         std::chrono::steady_clock::now() - encodeStart < std::chrono::seconds(20)) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(1);
+  }
+  std::printf("  from the tick that recorded it until its bitmap is let go (PNG made on the "
+              "worker thread and checked): %.0f ms; %s, PNG %zu bytes for a %zu-byte bitmap\n",
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                        encodeStart).count(),
+              held->Compressed() ? "held as PNG" : "still a bitmap", held->Png().size(),
+              held->dibBytes());
+  std::printf("  a restore of it (the bitmap made again from the PNG, put on the clipboard): "
+              "%.1f ms (median of 10)\n",
+              MedianMs(10, [&] { RestoreEntry(frmMain().mnuItemL, 1); }));
   Timer_Timer();  // the check mark: the last look after the record
   constexpr int kIdle = 100000;
   const auto idleStart = std::chrono::steady_clock::now();

@@ -2,6 +2,8 @@
 //
 //   qvbench copy-many N CHARS [PAUSE_MS]   copy N distinct texts of CHARS characters
 //   qvbench copy-images N W H [PAUSE_MS]  copy N distinct 32-bit W × H images as CF_DIB
+//   qvbench copy-x-pngs N W H [PAUSE_MS]  the same pictures made PNGs (by the system's encoder)
+//                                          and copied from an X program through xclip
 //   qvbench latency N [PAUSE_MS]           copy N distinct texts, 20 to 40 ms apart (or PAUSE_MS
 //                                          apart), and time each one until the program shows it
 //                                          in its tray tip
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "e2e/driver/driver.h"
+#include "platform/png_encode.h"
 
 namespace {
 
@@ -44,6 +47,27 @@ int CopyImages(int n, uint32_t width, uint32_t height, DWORD pause) {
   for (int i = 0; i < n; ++i) {
     quorvel::e2e::OtherProgramCopiesImage(
         quorvel::e2e::TestDib(width, height, static_cast<uint32_t>(i + 1)), std::nullopt);
+    Sleep(pause);
+  }
+  return 0;
+}
+
+int CopyXPngs(int n, uint32_t width, uint32_t height, DWORD pause) {
+  for (int i = 0; i < n; ++i) {
+    const quorvel::e2e::Bytes dib =
+        quorvel::e2e::TestDib(width, height, static_cast<uint32_t>(i + 1));
+    // Top-down for the encoder: the test DIB's rows run bottom-up.
+    const std::size_t row = std::size_t{width} * 4;
+    const uint8_t* rows = dib.data() + 40;
+    const std::optional<std::vector<uint8_t>> png = quorvel::EncodePng(quorvel::PngPixels{
+        width, height, quorvel::PngPixelFormat::kBgra32, rows + (height - 1) * row,
+        -static_cast<std::ptrdiff_t>(row)});
+    if (!png) {
+      std::printf("copy-x-pngs: the encoder failed\n");
+      return 1;
+    }
+    if (i == 0) std::printf("copy-x-pngs: %zu bytes a PNG\n", png->size());
+    quorvel::e2e::XProgramCopiesPng(*png);
     Sleep(pause);
   }
   return 0;
@@ -98,11 +122,18 @@ int wmain(int argc, wchar_t** argv) {
                       static_cast<uint32_t>(std::wcstoul(argv[3], nullptr, 10)),
                       static_cast<uint32_t>(std::wcstoul(argv[4], nullptr, 10)), pause);
   }
+  if (argc >= 5 && std::wstring(argv[1]) == L"copy-x-pngs") {
+    DWORD pause = argc >= 6 ? static_cast<DWORD>(std::wcstoul(argv[5], nullptr, 10)) : 300;
+    return CopyXPngs(static_cast<int>(std::wcstol(argv[2], nullptr, 10)),
+                     static_cast<uint32_t>(std::wcstoul(argv[3], nullptr, 10)),
+                     static_cast<uint32_t>(std::wcstoul(argv[4], nullptr, 10)), pause);
+  }
   if (argc >= 3 && std::wstring(argv[1]) == L"latency") {
     DWORD pause = argc >= 4 ? static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)) : 0;
     return Latency(static_cast<int>(std::wcstol(argv[2], nullptr, 10)), pause);
   }
   std::fprintf(stderr, "usage: qvbench copy-many N CHARS [PAUSE_MS] | copy-images N W H [PAUSE_MS] | "
+                       "copy-x-pngs N W H [PAUSE_MS] | "
                        "latency N [PAUSE_MS]\n");
   return 1;
 }

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "fixture.h"
+#include "platform/png_encode.h"
+// After windows.h, which fixture.h brings:
+#include <psapi.h>
 
 namespace quorvel::e2e {
 namespace {
@@ -151,6 +154,61 @@ TEST_F(Images, TheLimitRefusesALargerImage) {
   CopyImage(TestDib(32, 32));
   Menu menu = quorvel.LeftClickIcon();
   EXPECT_EQ(menu.Shown(), std::vector<std::string>{"[ ] Image, 30 × 30"});
+  quorvel.Dismiss();
+}
+
+// Seconds of CPU the process has used, and the most private memory it has ever held.
+struct ProcessCost {
+  double cpuSeconds = 0;
+  double peakPrivateMiB = 0;
+};
+ProcessCost CostOf(DWORD processId) {
+  ProcessCost cost;
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+  if (process == nullptr) return cost;
+  FILETIME created, exited, kernel, user;
+  if (GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+    auto seconds = [](const FILETIME& t) {
+      return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e7;
+    };
+    cost.cpuSeconds = seconds(kernel) + seconds(user);
+  }
+  PROCESS_MEMORY_COUNTERS counters = {};
+  if (GetProcessMemoryInfo(process, &counters, sizeof counters)) {
+    cost.peakPrivateMiB = counters.PeakPagefileUsage / 1048576.0;
+  }
+  CloseHandle(process);
+  return cost;
+}
+
+TEST_F(Images, ASmallPngDeclaringA4KPictureIsRefusedByTheFirstLimitBeforeItIsDecoded) {
+  Quorvel& quorvel = StartRemembering();
+  Copy(u"before");
+  // 3840 × 2160, about 33 MB as a bitmap, past the first limit of 4096 K; a gentle gradient
+  // that the system's encoder packs small.
+  constexpr uint32_t kW = 3840, kH = 2160;
+  std::vector<uint8_t> rows(std::size_t{kW} * kH * 4);
+  for (std::size_t i = 0; i < rows.size() / 4; ++i) {
+    rows[4 * i] = static_cast<uint8_t>(i % kW / 16);
+    rows[4 * i + 1] = static_cast<uint8_t>(i / kW / 9);
+    rows[4 * i + 3] = 0xFF;
+  }
+  const std::optional<std::vector<uint8_t>> png = EncodePng(
+      PngPixels{kW, kH, PngPixelFormat::kBgra32, rows.data(), static_cast<std::ptrdiff_t>(kW * 4)});
+  ASSERT_TRUE(png);
+  rows = {};
+  quorvel.Ticks();
+  const ProcessCost before = CostOf(quorvel.Id());
+  XProgramCopiesPng(*png);
+  quorvel.Ticks(5);
+  const ProcessCost after = CostOf(quorvel.Id());
+  Figure("a %zu KB PNG of 3840 x 2160 from X, refused by the first image limit: %.2f s of CPU "
+         "from the copy until 5 ticks later; peak private memory %.1f MiB before, %.1f MiB after",
+         png->size() / 1024, after.cpuSeconds - before.cpuSeconds, before.peakPrivateMiB,
+         after.peakPrivateMiB);
+
+  Menu menu = quorvel.LeftClickIcon();
+  EXPECT_EQ(menu.Shown(), std::vector<std::string>{"[ ] before"});
   quorvel.Dismiss();
 }
 
