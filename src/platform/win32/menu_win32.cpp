@@ -113,9 +113,10 @@ void ShowOwnMenu(Tracking& t, std::size_t index, std::optional<POINT> pointer) {
   if (pointer) {
     at = *pointer;
   } else {
-    // Right of the line, not over it, as a submenu opens.
+    // Right of the line, not over it, as a submenu opens. A pop-up menu's window is found from
+    // the menu itself: given the owner, Wine measures the line from the owner's corner.
     RECT item = {};
-    GetMenuItemRect(t.owner, t.menu, static_cast<UINT>(index), &item);
+    GetMenuItemRect(nullptr, t.menu, static_cast<UINT>(index), &item);
     at = POINT{item.right, item.top};
     beside.rcExclude = item;
   }
@@ -162,7 +163,7 @@ bool FilterMenuMessage(Tracking& t, const MSG& msg) {
     return true;
   }
   if (msg.message == WM_RBUTTONUP) {
-    const int item = MenuItemFromPoint(t.owner, t.menu, msg.pt);
+    const int item = MenuItemFromPoint(nullptr, t.menu, msg.pt);
     if (item < 0) return false;
     AskForOwnMenu(t, static_cast<std::size_t>(item), msg.pt);
     return true;

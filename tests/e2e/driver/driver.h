@@ -169,6 +169,7 @@ extern const wchar_t kRunKey[];
 void ParkPointer(POINT at);
 void PressKeys(const std::vector<WORD>& virtualKeys);
 void ClickAt(POINT at);
+void RightClickAt(POINT at);
 
 // Keys held down and let go one at a time, a combination pressed, characters typed; each
 // reaches the window in front, which BringToFront makes the one given.
@@ -297,7 +298,7 @@ class TraySpy {
 std::wstring ArtifactPath(const std::wstring& name);
 // A PNG of the screen, or of `region` of it.
 void SaveScreenshot(const std::wstring& path, const std::optional<RECT>& region = {});
-// The open pop-up menu's window on the screen.
+// The open pop-up menus' windows on the screen: with a line's own menu open, both.
 std::optional<RECT> OpenMenuRect();
 
 // ---- Quorvel
@@ -307,6 +308,7 @@ struct MenuLine {
   bool disabled = false;
   bool separator = false;
   LONG pictureWidth = 0, pictureHeight = 0;  // the bitmap beside the caption, if any
+  RECT rect = {};  // where it stands on the screen
 };
 
 struct Menu {

@@ -70,6 +70,7 @@ Menu ReadSpyLines(const SpyState& state) {
     line.separator = (spied.type & MFT_SEPARATOR) != 0;
     line.pictureWidth = spied.bitmapWidth;
     line.pictureHeight = spied.bitmapHeight;
+    line.rect = spied.rect;
     menu.lines.push_back(line);
   }
   return menu;
@@ -208,11 +209,13 @@ Menu Quorvel::MenuAfter(const std::function<void()>& action, const char* what) {
     throw DriverError(std::string("no menu opened after ") + what +
                       (Running() ? DescribeShownWindow() : "; quorvel.exe has ended"));
   }
-  Menu menu = ReadSpyLines(state);
-  if (!WaitUntil(kMenuMs, [&] { return state.menusIdle > idle; })) {
+  // Another menu that was open already may wait for input again meanwhile: it must be this one.
+  const LONG mine = state.menusOpened;
+  if (!WaitUntil(kMenuMs, [&] { return state.menusIdle > idle && state.idleMenu >= mine; })) {
     throw DriverError(std::string("the menu after ") + what + " opened but never waited for input");
   }
-  return menu;
+  // Read once it waits for input: only then do its items know where they stand.
+  return ReadSpyLines(state);
 }
 
 Menu Quorvel::LeftClickIcon() { return OpenMenu(WM_LBUTTONUP, "left"); }

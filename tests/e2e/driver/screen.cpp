@@ -46,6 +46,17 @@ void ClickAt(POINT at) {
   if (SendInput(1, &click[1], sizeof(INPUT)) != 1) throw DriverError("SendInput refused a click");
 }
 
+void RightClickAt(POINT at) {
+  ParkPointer(at);
+  INPUT click[2] = {};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+  if (SendInput(1, &click[0], sizeof(INPUT)) != 1) throw DriverError("SendInput refused a click");
+  Sleep(30);
+  if (SendInput(1, &click[1], sizeof(INPUT)) != 1) throw DriverError("SendInput refused a click");
+}
+
 bool IsChecked(HWND checkBox) {
   return SendMessageW(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
@@ -185,11 +196,19 @@ std::optional<ChildControl> FindControl(HWND window, const std::wstring& classNa
 
 std::optional<RECT> OpenMenuRect() {
   // "#32768" is the pop-up menu's window class.
-  HWND menu = FindWindowW(L"#32768", nullptr);
-  if (menu == nullptr || !IsWindowVisible(menu)) return std::nullopt;
-  RECT rect;
-  GetWindowRect(menu, &rect);
-  return rect;
+  std::optional<RECT> all;
+  HWND menu = nullptr;
+  while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr) {
+    if (!IsWindowVisible(menu)) continue;
+    RECT rect;
+    GetWindowRect(menu, &rect);
+    if (all) {
+      UnionRect(&*all, &*all, &rect);
+    } else {
+      all = rect;
+    }
+  }
+  return all;
 }
 
 // ---- PNG: uncompressed deflate blocks keep the encoder a page long; the pictures are small.

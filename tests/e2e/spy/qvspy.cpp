@@ -11,6 +11,15 @@ namespace {
 
 HANDLE g_mapping = nullptr;
 SpyState* g_state = nullptr;
+HMENU g_menu = nullptr;  // the menu opened last
+
+// Where each item stands on the screen: known only once the menu is shown.
+void ReadItemRects() {
+  for (LONG i = 0; i < g_state->lineCount; ++i) {
+    RECT& rect = g_state->lines[i].rect;
+    if (!GetMenuItemRect(nullptr, g_menu, static_cast<UINT>(i), &rect)) rect = RECT{};
+  }
+}
 
 void ReadMenu(HMENU menu) {
   int count = GetMenuItemCount(menu);
@@ -47,12 +56,17 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK QvSpyCallWndProc(int code, WPA
     const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lp);
     switch (sent->message) {
       case WM_INITMENUPOPUP:
-        ReadMenu(reinterpret_cast<HMENU>(sent->wParam));
+        g_menu = reinterpret_cast<HMENU>(sent->wParam);
+        ReadMenu(g_menu);
         // After the lines: a reader that sees the new count finds them complete.
         InterlockedIncrement(&g_state->menusOpened);
         break;
       case WM_ENTERIDLE:
-        if (sent->wParam == MSGF_MENU) InterlockedIncrement(&g_state->menusIdle);
+        if (sent->wParam == MSGF_MENU) {
+          ReadItemRects();
+          InterlockedExchange(&g_state->idleMenu, g_state->menusOpened);
+          InterlockedIncrement(&g_state->menusIdle);
+        }
         break;
       case WM_EXITMENULOOP:
         InterlockedIncrement(&g_state->menusClosed);

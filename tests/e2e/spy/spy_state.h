@@ -18,6 +18,7 @@ struct SpyLine {
   UINT state;  // MFS_* bits: MFS_CHECKED, MFS_DISABLED
   LONG bitmapWidth, bitmapHeight;  // the item's bitmap beside its caption; 0 × 0 for none
   WCHAR text[kSpyTextChars];
+  RECT rect;  // on the screen, once the menu has drawn itself
 };
 
 struct SpyState {
@@ -25,6 +26,9 @@ struct SpyState {
   volatile LONG menusOpened;  // raised after `lines` holds the menu that opened
   volatile LONG menusIdle;    // the open menu has drawn itself and waits for input
   volatile LONG menusClosed;
+  // menusOpened as it stood when a menu last waited for input: the menu that `lines` holds has
+  // drawn itself, its item places are read, once this reaches its number.
+  volatile LONG idleMenu;
   LONG lineCount;
   SpyLine lines[kSpyMaxLines];
   volatile LONG clipboardUpdates;  // WM_CLIPBOARDUPDATE messages taken from the queue
