@@ -38,8 +38,16 @@ TEST_F(Pins, PinByKeyboardAndByMouseAndDeleteWithTheDeleteKey) {
   SaveMenuPicture(L"history-menu-pins");
 
   // The Delete key on "gamma": Down passes over the separator.
-  menu = quorvel.MenuAfter([] { PressKeys({VK_DOWN, VK_DOWN, VK_DOWN, VK_DELETE}); },
-                           "the Delete key");
+  double pressed = 0;
+  menu = quorvel.MenuAfter(
+      [&] {
+        PressKeys({VK_DOWN, VK_DOWN, VK_DOWN});
+        pressed = Seconds();
+        PressKeys({VK_DELETE});
+      },
+      "the Delete key");
+  Figure("the Delete key in the history menu to the menu shown again without the entry: %.0f ms",
+         (Seconds() - pressed) * 1000);
   EXPECT_EQ(menu.Shown(), (Lines{"[ ] beta", "[ ] alpha", "----", "[x] delta"}));
   quorvel.Dismiss();
 

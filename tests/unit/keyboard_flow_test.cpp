@@ -205,6 +205,18 @@ TEST_F(HotkeyMenu, OpensAtTheCaretAndPastesTheChosenEntryIntoTheWindowInFront) {
   EXPECT_EQ(frmMain().InPopup, 0);
 }
 
+TEST_F(HotkeyMenu, AnEntryPinnedThereShowsAgainAtTheCaretAndAChosenPinIsPasted) {
+  Fill(3);
+  fake::state().menuGestures = {{fake::MenuGesture::kOwnMenu, 0, 0}};  // "text 1": Pin
+  Pick(u"text 1");  // the pin, at the top of the menu that shows again
+  fake::PressHotkey(kKey);
+  ASSERT_EQ(fake::state().popups.size(), 3u) << "the menu, the entry's own menu, the menu again";
+  EXPECT_EQ(fake::state().popups[2].at, std::optional<ScreenPoint>(ScreenPoint{300, 200}));
+  ASSERT_EQ(fake::state().pastes.size(), 1u) << "the pin alone pastes nothing";
+  EXPECT_EQ(fake::state().pastes[0].clipboard, std::optional<Text>(u"text 1"));
+  EXPECT_EQ(frmMain().InPopup, 0);
+}
+
 TEST_F(HotkeyMenu, WithoutACaretTheMenuOpensAtThePointer) {
   fake::state().front.caret.reset();
   fake::PressHotkey(kKey);
