@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/handle.h"
+#include "platform/hotkey.h"
 #include "platform/screen_point.h"
 
 namespace quorvel::keyboard {
@@ -22,5 +23,26 @@ TypingTarget FrontWindow();
 // Ctrl+V. False, and nothing pressed, when the window is gone or runs with higher rights than
 // this program, so that input from here cannot reach it.
 bool PasteInto(const TypingTarget& target);
+
+// Around the menu that `hotkey` opens. While it is open, the hotkey pressed again, or a lone Alt,
+// closes it, and the hotkey's modifiers never reach it (an Alt there would close it before the
+// hotkey's key arrived).
+void BeginHotkeyMenu(const Hotkey& hotkey);
+void EndHotkeyMenu();
+
+// From the choice of an entry until its paste is done, the keys the user types are held back,
+// so that they land after the pasted text, in the order typed, and never combine with the
+// paste's Ctrl. ReleaseTyping sends them on to the window in front (nothing when none were held).
+void HoldTyping();
+void ReleaseTyping();
+
+// After a menu that pasted nothing: the target comes to the front again, so that the next key
+// reaches it, unless the user has put another window in front meanwhile. Keys typed since the
+// menu closed, which came to this program, are sent on to it. Returns once it is in front, or
+// after a short while.
+void GiveFocusBack(const TypingTarget& target);
+
+// Closes the pop-up menu that is open, as Escape would.
+void CloseMenu();
 
 }  // namespace quorvel::keyboard

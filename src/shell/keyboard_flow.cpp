@@ -38,6 +38,11 @@ HotkeyChange ChangeHistoryHotkey(const std::optional<Hotkey>& wanted) {
 
 void HistoryHotkey_Pressed() {
   FrmMain& form = frmMain();
+  // Pressed again while its menu is open, the hotkey closes the menu, as Escape does.
+  if (hotkeyMenuOpen) {
+    keyboard::CloseMenu();
+    return;
+  }
   // The tray's guard: no menu while another menu or the Options dialog is open.
   if (form.InPopup) return;
   form.InPopup = -1;
@@ -45,9 +50,15 @@ void HistoryHotkey_Pressed() {
   keyboard::TypingTarget target = keyboard::FrontWindow();
   restoredForPaste = false;
   hotkeyMenuOpen = true;
+  if (HistoryHotkey) keyboard::BeginHotkeyMenu(*HistoryHotkey);
   PopupMenu(form.mnuBarL, target.caret);
+  keyboard::EndHotkeyMenu();
   hotkeyMenuOpen = false;
-  if (restoredForPaste) keyboard::PasteInto(target);
+  const bool pasted = restoredForPaste && keyboard::PasteInto(target);
+  // The menu made the hidden host window the foreground one: without a paste that hands it back,
+  // the next key would go nowhere and the next hotkey would take the host as its target.
+  if (!pasted) keyboard::GiveFocusBack(target);
+  keyboard::ReleaseTyping();
   restoredForPaste = false;
   form.InPopup = 0;
 }
@@ -56,6 +67,8 @@ namespace {
 void RestoreForPaste(const MenuItemArray& items, int16_t Index) {
   // Only a restore that put the entry on the clipboard is pasted: after a refused one the paste
   // would put in whatever the clipboard held before.
+  // Keys typed from the choice on wait for the paste, which comes first.
+  if (hotkeyMenuOpen) keyboard::HoldTyping();
   const bool put = RestoreEntry(items, Index);
   if (hotkeyMenuOpen && put) restoredForPaste = true;
 }

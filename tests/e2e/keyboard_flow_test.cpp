@@ -235,5 +235,110 @@ TEST_F(KeyboardFlow, AKeyWithoutANameIsSavedByItsNumberAndWorks) {
   quorvel.Dismiss();
 }
 
+// ---- after the menu: the focus back, and typing right after a choice
+
+enum class NoPaste { kEscape, kHotkeyAgain, kRefusedRestore };
+
+class FocusAfterTheMenu : public KeyboardFlow, public ::testing::WithParamInterface<NoPaste> {};
+
+// The menu closes without a paste: the window typed in is in front again, keys typed next reach
+// it, and the next hotkey takes it as its target.
+TEST_P(FocusAfterTheMenu, TheNextKeysReachTheWindowTypedIn) {
+  StoreSetting(L"Hotkey", L"Ctrl+Alt+V");
+  Quorvel& quorvel = Start();
+  Copy(u"older");
+  Copy(u"newest");
+  Notepad notepad;
+  BringToFront(notepad.Window());
+  TypeText(u"abc");
+  ASSERT_TRUE(notepad.WaitForContent(u"abc", kPasteMs));
+
+  auto hotkey = [] { PressCombination({VK_CONTROL, VK_MENU}, 'V'); };
+  quorvel.MenuAfter(hotkey, "Ctrl+Alt+V in Notepad");
+  const long closed = quorvel.MenusOpened();
+  std::optional<ClipboardHolder> holder;
+  switch (GetParam()) {
+    case NoPaste::kEscape: PressKeys({VK_ESCAPE}); break;
+    case NoPaste::kHotkeyAgain: hotkey(); break;
+    case NoPaste::kRefusedRestore:
+      holder.emplace();  // another program holds the clipboard open past the restore's retries
+      PressKeys({VK_UP, VK_RETURN});
+      break;
+  }
+  for (int i = 0; i < 200 && quorvel.MenuOpen(); ++i) Sleep(10);
+  ASSERT_FALSE(quorvel.MenuOpen()) << "the menu stayed open";
+  EXPECT_EQ(quorvel.MenusOpened(), closed) << "no second menu";
+  TypeText(u"xyz");
+  EXPECT_TRUE(notepad.WaitForContent(u"abcxyz", kPasteMs))
+      << "Notepad holds \"" << Utf8(notepad.Content()) << "\"";
+  if (holder) holder->Release();
+  EXPECT_EQ(GetForegroundWindow(), notepad.Window());
+
+  // The next hotkey opens at Notepad's caret and pastes there.
+  quorvel.MenuAfter(hotkey, "Ctrl+Alt+V again");
+  PressKeys({VK_UP, VK_RETURN});
+  EXPECT_TRUE(notepad.WaitForContent(u"abcxyznewest", kPasteMs))
+      << "Notepad holds \"" << Utf8(notepad.Content()) << "\"";
+}
+
+std::string NoPasteName(const ::testing::TestParamInfo<NoPaste>& info) {
+  static const char* const kNames[] = {"Escape", "HotkeyAgain", "RefusedRestore"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FocusAfterTheMenu,
+                         ::testing::Values(NoPaste::kEscape, NoPaste::kHotkeyAgain,
+                                           NoPaste::kRefusedRestore),
+                         NoPasteName);
+
+// Pressed twice in a row, the hotkey opens one menu and closes it; nothing is left stuck, and
+// the next press opens a menu whose keys work.
+TEST_F(KeyboardFlow, TheHotkeyPressedTwiceQuicklyLeavesNothingStuck) {
+  StoreSetting(L"Hotkey", L"Ctrl+Alt+V");
+  Quorvel& quorvel = Start();
+  Copy(u"entry");
+  Notepad notepad;
+  BringToFront(notepad.Window());
+  const long before = quorvel.MenusOpened();
+  PressCombination({VK_CONTROL, VK_MENU}, 'V');
+  PressCombination({VK_CONTROL, VK_MENU}, 'V');
+  for (int i = 0; i < 100; ++i) Sleep(10);
+  EXPECT_LE(quorvel.MenusOpened() - before, 1) << "one menu at most";
+  EXPECT_FALSE(quorvel.MenuOpen());
+  TypeText(u"k");
+  EXPECT_TRUE(notepad.WaitForContent(u"k", kPasteMs))
+      << "Notepad holds \"" << Utf8(notepad.Content()) << "\"";
+  quorvel.MenuAfter([] { PressCombination({VK_CONTROL, VK_MENU}, 'V'); }, "Ctrl+Alt+V");
+  PressKeys({VK_UP, VK_RETURN});
+  EXPECT_TRUE(notepad.WaitForContent(u"kentry", kPasteMs))
+      << "Notepad holds \"" << Utf8(notepad.Content()) << "\"";
+}
+
+// A key typed right after the choice lands after the pasted text, is never lost, and never
+// combines with the paste's Ctrl ("q" would be Ctrl+Q).
+class TypingAfterTheChoice : public KeyboardFlow, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TypingAfterTheChoice, LandsAfterThePaste) {
+  const int delayMs = GetParam();
+  StoreSetting(L"Hotkey", L"Ctrl+Alt+V");
+  Quorvel& quorvel = Start();
+  Copy(u"entry");
+  Notepad notepad;
+  BringToFront(notepad.Window());
+  TypeText(u"before ");
+  ASSERT_TRUE(notepad.WaitForContent(u"before ", kPasteMs));
+  quorvel.MenuAfter([] { PressCombination({VK_CONTROL, VK_MENU}, 'V'); }, "Ctrl+Alt+V");
+  const double chosen = Seconds();
+  PressKeys({VK_UP, VK_RETURN});
+  Sleep(static_cast<DWORD>(delayMs));
+  PressKeys({'Q'});
+  const bool arrived = notepad.WaitForContent(u"before entryq", kPasteMs);
+  Figure("typing after the choice: a key %d ms after Enter, Notepad complete %.0f ms after Enter",
+         delayMs, (Seconds() - chosen) * 1000);
+  EXPECT_TRUE(arrived) << "Notepad holds \"" << Utf8(notepad.Content()) << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(MsAfterEnter, TypingAfterTheChoice, ::testing::Values(0, 60, 120, 150));
+
 }  // namespace
 }  // namespace quorvel::e2e

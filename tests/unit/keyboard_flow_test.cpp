@@ -203,6 +203,13 @@ TEST_F(HotkeyMenu, OpensAtTheCaretAndPastesTheChosenEntryIntoTheWindowInFront) {
   EXPECT_EQ(fake::state().pastes[0].window, WindowHandle{0x500});
   EXPECT_EQ(fake::state().pastes[0].clipboard, std::optional<Text>(u"text 2"));
   EXPECT_EQ(frmMain().InPopup, 0);
+  // Keys typed from the choice on wait until the paste is in.
+  std::vector<std::string> keys;
+  for (const std::string& e : fake::state().events) {
+    if (e == "typing held" || e == "paste" || e == "typing released") keys.push_back(e);
+  }
+  EXPECT_THAT(keys, ElementsAre("typing held", "paste", "typing released"));
+  EXPECT_THAT(fake::state().focusGivenBack, ElementsAre()) << "the paste gave it back";
 }
 
 TEST_F(HotkeyMenu, AnEntryPinnedThereShowsAgainAtTheCaretAndAChosenPinIsPasted) {
@@ -242,6 +249,10 @@ TEST_P(HotkeyMenuNoPaste, PastesNothing) {
   EXPECT_EQ(fake::state().clipboard.text,
             std::optional<Text>(GetParam().restored ? u"text 1" : u"text 2"));
   EXPECT_EQ(frmMain().InPopup, 0);
+  // The window typed in is in front again, for the next key and the next hotkey.
+  const bool thereIsOne = fake::state().front.window != WindowHandle{} && !fake::state().frontGone;
+  EXPECT_EQ(fake::state().focusGivenBack.size(), thereIsOne ? 1u : 0u);
+  EXPECT_FALSE(fake::state().typingHeld) << "held keys are let through";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -289,6 +300,27 @@ TEST_F(HotkeyMenu, OpensNoMenuWhileAnotherMenuIsOpen) {
   fake::TrayCallback(kWmRButtonUp);
   EXPECT_EQ(nested, 3u) << "the command menu guards as well";
   EXPECT_EQ(frmMain().InPopup, 0);
+}
+
+// The hotkey pressed again while its menu is open closes the menu as Escape would: nothing is
+// pasted, the window typed in is in front again, and the next press opens a menu anew.
+TEST_F(HotkeyMenu, PressedAgainWhileItsMenuIsOpenClosesIt) {
+  Fill(2);
+  fake::state().onPopup = [](const std::vector<MenuLine>& lines) -> std::optional<std::size_t> {
+    fake::PressHotkey(kKey);
+    return lines.size() - 1;  // a choice the closed menu no longer takes
+  };
+  fake::PressHotkey(kKey);
+  EXPECT_EQ(fake::state().popups.size(), 1u) << "one menu";
+  EXPECT_THAT(fake::state().pastes, ElementsAre());
+  EXPECT_EQ(fake::state().clipboard.text, std::optional<Text>(u"text 2")) << "nothing restored";
+  EXPECT_THAT(fake::state().focusGivenBack, ElementsAre(WindowHandle{0x500}));
+  EXPECT_EQ(frmMain().InPopup, 0);
+  Pick(u"text 1");
+  fake::PressHotkey(kKey);
+  EXPECT_EQ(fake::state().popups.size(), 2u);
+  ASSERT_EQ(fake::state().pastes.size(), 1u);
+  EXPECT_EQ(fake::state().pastes[0].clipboard, std::optional<Text>(u"text 1"));
 }
 
 TEST_F(HotkeyMenu, OnlyTheRegisteredCombinationOpensTheMenu) {

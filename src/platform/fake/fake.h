@@ -142,6 +142,11 @@ struct State {
   keyboard::TypingTarget front{WindowHandle{0x500}, ScreenPoint{300, 200}};
   bool frontGone = false, frontElevated = false;
   std::vector<PasteRecord> pastes;
+  bool typingHeld = false;  // between keyboard::HoldTyping and ReleaseTyping
+  std::vector<WindowHandle> focusGivenBack;
+  // Set by keyboard::CloseMenu inside a pop-up: the menu closes as dismissed, whatever the user
+  // chose in it.
+  bool menuClosedByProgram = false;
 };
 
 State& state();

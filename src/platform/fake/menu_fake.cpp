@@ -41,7 +41,10 @@ void PopupMenu(const Menu& menu, const std::optional<ScreenPoint>& at) {
     }
     if (showAgain) continue;
     std::optional<std::size_t> chosen;
+    fake::state().menuClosedByProgram = false;
     if (fake::state().onPopup) chosen = fake::state().onPopup(lines);
+    if (fake::state().menuClosedByProgram) chosen.reset();
+    fake::state().menuClosedByProgram = false;
     if (chosen && Choosable(lines, *chosen)) lines[*chosen].click();
     return;
   }
