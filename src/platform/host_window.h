@@ -43,6 +43,8 @@ class HostWindow {
 
   WindowHandle PicHookHandle() const;
   quorvel::IconHandle IconHandle() const;
+  // The same icon at the large size, for a balloon.
+  quorvel::IconHandle BalloonIconHandle() const;
   // Raises queryUnload first; the window goes only when nothing cancelled.
   void Unload();
 

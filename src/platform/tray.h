@@ -23,6 +23,13 @@ constexpr int32_t kWmLButtonDblClk = 515;
 constexpr int32_t kWmRButtonDown = 516;
 constexpr int32_t kWmRButtonUp = 517;
 constexpr int32_t kWmRButtonDblClk = 518;
+// The shell's callback when the user clicks the icon's balloon.
+constexpr int32_t kNinBalloonUserClick = 0x405;
+// A balloon: its flag, and its icon's kind and manners.
+constexpr uint32_t kNifInfo = 0x10;
+constexpr uint32_t kNiifUser = 4;                 // the balloon's own icon, hBalloonIcon
+constexpr uint32_t kNiifLargeIcon = 0x20;         // that icon at the large icon size
+constexpr uint32_t kNiifRespectQuietTime = 0x80;  // not in a new user's first hour, nor in quiet hours
 
 struct NotifyIconDataW {
   uint32_t cbSize;
@@ -42,7 +49,33 @@ static_assert(offsetof(NotifyIconDataW, uCallbackMessage) == 16);
 static_assert(offsetof(NotifyIconDataW, hIcon) == 20);
 static_assert(offsetof(NotifyIconDataW, szTip) == 24);
 
+// The shell's full record, of 956 bytes on 32-bit Windows. Only a balloon needs it: the icon keeps
+// its small record, and this one is sent for one modify that carries NIF_INFO alone.
+struct NotifyIconInfoW {
+  uint32_t cbSize;
+  WindowHandle hWnd;
+  uint32_t uID;
+  uint32_t uFlags;
+  uint32_t uCallbackMessage;
+  IconHandle hIcon;
+  char16_t szTip[128];
+  uint32_t dwState;
+  uint32_t dwStateMask;
+  char16_t szInfo[256];
+  uint32_t uTimeout;
+  char16_t szInfoTitle[64];
+  uint32_t dwInfoFlags;
+  uint8_t guidItem[16];
+  IconHandle hBalloonIcon;
+};
+static_assert(sizeof(NotifyIconInfoW) == 956);
+static_assert(offsetof(NotifyIconInfoW, szInfo) == 288);
+static_assert(offsetof(NotifyIconInfoW, szInfoTitle) == 804);
+static_assert(offsetof(NotifyIconInfoW, dwInfoFlags) == 932);
+static_assert(offsetof(NotifyIconInfoW, hBalloonIcon) == 952);
+
 // Returns the shell's success flag.
 int32_t Shell_NotifyIconW(uint32_t message, const NotifyIconDataW* data);
+int32_t Shell_NotifyIconW(uint32_t message, const NotifyIconInfoW* data);
 
 }  // namespace quorvel

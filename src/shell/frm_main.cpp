@@ -135,7 +135,10 @@ void picHook_MouseMove(int16_t /*Button*/, int16_t /*Shift*/, float X, float /*Y
   if (form.InPopup) return;
   form.InPopup = -1;
   switch (form.TrayMessage) {
-    case kWmLButtonUp: PopupMenu(form.mnuBarL); break;
+    case kWmLButtonUp:
+    case kNinBalloonUserClick:  // the first start's balloon leads to the history
+      PopupMenu(form.mnuBarL);
+      break;
     case kWmRButtonUp: PopupMenu(form.mnuBarR); break;
     default: break;
   }

@@ -10,6 +10,7 @@
 #include "shell/frm_main.h"
 #include "shell/keyboard_flow.h"
 #include "shell/tray_icon.h"
+#include "shell/welcome.h"
 #include "platform/value_of_text.h"
 
 namespace quorvel {
@@ -44,6 +45,7 @@ void StartUp() {
     ApplySavePower(true);
   }
   AddTrayIcon();
+  ShowWelcomeOnce();
 }
 
 void ShutDown() {

@@ -41,6 +41,21 @@ void SetTrayTip(Text text) {
   Shell_NotifyIconW(kNimModify, &TrayData);
 }
 
+bool ShowTrayBalloon(TextView title, TextView text) {
+  NotifyIconInfoW balloon = {};
+  balloon.cbSize = sizeof(NotifyIconInfoW);
+  balloon.hWnd = TrayData.hWnd;
+  balloon.uID = TrayData.uID;
+  balloon.uFlags = kNifInfo;
+  // Cut to the fields, each keeping its NUL.
+  std::copy_n(text.begin(), std::min(text.size(), std::size(balloon.szInfo) - 1), balloon.szInfo);
+  std::copy_n(title.begin(), std::min(title.size(), std::size(balloon.szInfoTitle) - 1),
+              balloon.szInfoTitle);
+  balloon.dwInfoFlags = kNiifUser | kNiifLargeIcon | kNiifRespectQuietTime;
+  balloon.hBalloonIcon = frmMain().window.BalloonIconHandle();
+  return Shell_NotifyIconW(kNimModify, &balloon) != 0;
+}
+
 void RemoveTrayIcon() { Shell_NotifyIconW(kNimDelete, &TrayData); }
 
 void RestoreTrayIcon() {

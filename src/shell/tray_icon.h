@@ -15,6 +15,9 @@ constexpr char16_t kProductName[] = u"Quorvel";
 void AddTrayIcon();
 void SetTrayTip(Text text);
 void RemoveTrayIcon();
+// A balloon from the icon, in a record of its own: the icon's record and tip stay as they are.
+// True when the shell took it.
+bool ShowTrayBalloon(TextView title, TextView text);
 // Adds the icon again with the current record, tip included, after the shell restarted.
 void RestoreTrayIcon();
 

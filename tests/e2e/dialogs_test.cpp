@@ -151,7 +151,7 @@ TEST_F(OptionsDialog, OutOfRangeMaximumIsRefusedAndEscChangesNothing) {
   ASSERT_TRUE(IsWindowVisible(dialog)) << "the dialog closed after the refusal";
   PressKeys({VK_ESCAPE});
   ASSERT_TRUE(WaitUntilClosed(dialog, kCloseMs)) << "Esc did not close the dialog";
-  EXPECT_FALSE(KeyExists(kSettingsKey));
+  EXPECT_EQ(StoredSettingNames(), std::vector<std::wstring>{kWelcomeShown});
   for (const Text& text : Numbered(1, 26)) Copy(text);
   Menu menu = quorvel.LeftClickIcon();
   EXPECT_EQ(menu.lines.size(), 25u) << "the maximum is no longer 25";

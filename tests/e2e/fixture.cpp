@@ -26,7 +26,7 @@ class SuiteSession : public ::testing::Environment {
   }
   void TearDown() override {
     icon_.reset();
-    ResetStoredState();
+    ResetStoredState(/*firstStart=*/true);
   }
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
-// Where every end-to-end scenario starts: a first run's stored state (no settings, no Run value),
-// an empty clipboard and no Quorvel running. A failing scenario leaves a picture of the screen
+// Where every end-to-end scenario starts: a first run's stored state (no settings, no Run value)
+// but for the mark that the first start's notice was shown, an empty clipboard and no Quorvel
+// running. A failing scenario leaves a picture of the screen
 // beside the other pictures.
 
 #include <gtest/gtest.h>

@@ -25,7 +25,8 @@ TEST_F(HistoryMenu, FirstRunShowsNoItemsAndStoresNothing) {
   EXPECT_EQ(menu.Shown(), std::vector<std::string>{"(x) No items"});
   quorvel.Dismiss();
 
-  EXPECT_FALSE(KeyExists(L"HKCU\\Software\\Quorvel")) << "only the Options dialog writes settings";
+  EXPECT_EQ(StoredSettingNames(), std::vector<std::wstring>{kWelcomeShown})
+      << "only the Options dialog writes settings";
 }
 
 TEST_F(HistoryMenu, ListsCopiesOldestFirstAndRestoresEachPosition) {

@@ -180,7 +180,7 @@ TEST_F(KeyboardFlow, AHotkeyThatAnotherProgramHoldsIsRefusedWithItsMessage) {
   ASSERT_TRUE(IsWindowVisible(dialog)) << "the dialog closed after the refusal";
   PressKeys({VK_ESCAPE});
   ASSERT_TRUE(WaitUntilClosed(dialog, kCloseMs));
-  EXPECT_FALSE(KeyExists(kSettingsKey)) << "nothing was saved";
+  EXPECT_EQ(StoredSettingNames(), std::vector<std::wstring>{kWelcomeShown}) << "nothing was saved";
 }
 
 // Another program held the stored combination when Quorvel started. The user opens Options to

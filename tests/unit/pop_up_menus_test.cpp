@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DispatchCase{"Move", kWmMouseMove, ""}, DispatchCase{"LeftDown", kWmLButtonDown, ""},
                       DispatchCase{"LeftUp", kWmLButtonUp, "Left"}, DispatchCase{"LeftDouble", kWmLButtonDblClk, ""},
                       DispatchCase{"RightDown", kWmRButtonDown, ""}, DispatchCase{"RightUp", kWmRButtonUp, "Right"},
-                      DispatchCase{"RightDouble", kWmRButtonDblClk, ""}),
+                      DispatchCase{"RightDouble", kWmRButtonDblClk, ""},
+                      DispatchCase{"BalloonClick", kNinBalloonUserClick, "Left"}),
     [](const ::testing::TestParamInfo<DispatchCase>& info) { return info.param.name; });
 
 class PopUpMenus : public ProgramTest {};

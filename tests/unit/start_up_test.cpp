@@ -67,6 +67,8 @@ class StartUpTest : public ::testing::Test {
   void SetUp() override {
     ResetProgramState();
     fake::Reset();
+    // Not the first start: the first start's notice has its own tests.
+    Store(u"Welcome Shown", u"Yes");
   }
   void TearDown() override { ResetProgramState(); }
 
@@ -78,13 +80,14 @@ class StartUpTest : public ::testing::Test {
   }
 };
 
-TEST_F(StartUpTest, FirstRunTakesTheDefaultsAndAddsTheIcon) {
+TEST_F(StartUpTest, NoStoredSettingsGiveTheDefaultsAndStartUpWritesNoneOfThem) {
   StartUp();
   EXPECT_EQ(MaxItems, 25);
   EXPECT_TRUE(ClearShown());
   ASSERT_EQ(fake::state().trayCalls.size(), 1u);
   EXPECT_EQ(fake::state().trayCalls[0].message, kNimAdd);
-  EXPECT_TRUE(NoSettingsStored()) << "start-up writes nothing";
+  EXPECT_EQ(fake::state().registry.keys.at(SettingsKey()).size(), 1u)
+      << "start-up writes nothing beside the notice's mark";
 }
 
 TEST_F(StartUpTest, ReadsTheStoredMaximumAndWritesNothingBackForABrokenOne) {

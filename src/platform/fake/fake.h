@@ -60,6 +60,11 @@ struct TrayCall {
   NotifyIconDataW record;
 };
 
+struct BalloonCall {
+  uint32_t message;
+  NotifyIconInfoW record;
+};
+
 struct PopupRecord {
   Text menuCaption;  // a line's own menu: the caption of that line
   std::vector<MenuLine> lines;
@@ -101,6 +106,8 @@ struct SentMessage {
 struct State {
   ClipboardState clipboard;
   std::vector<TrayCall> trayCalls;
+  std::vector<BalloonCall> balloonCalls;
+  bool shellTakesRecords = true;  // false: the shell answers "no", as before it takes icons
   std::vector<PopupRecord> popups;
   // Runs inside each pop-up, while the menu is open; returns the index of the chosen line in
   // the visible lines, or nullopt to dismiss the menu. Unset: every menu is dismissed.

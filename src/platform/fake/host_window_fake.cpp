@@ -16,6 +16,7 @@ struct HostWindow::Impl {
   bool listening = false;  // the poll timer runs while this is off
   int pendingUpdates = 0;  // clipboard notices queued, not yet delivered
   std::optional<uint64_t> retryArmedAt;  // the timer step in which the retry was armed
+  quorvel::IconHandle largeIcon;
 };
 
 HostWindow::HostWindow(HostWindowEvents events, uint32_t timerIntervalMs)
@@ -25,6 +26,7 @@ HostWindow::HostWindow(HostWindowEvents events, uint32_t timerIntervalMs)
   impl_->interval = timerIntervalMs;
   impl_->picHook = WindowHandle{s.nextHandle++};
   impl_->icon = quorvel::IconHandle{s.nextHandle++};
+  impl_->largeIcon = quorvel::IconHandle{s.nextHandle++};
   s.hostWindow = impl_.get();
   s.events.push_back("host window created");
 }
@@ -35,6 +37,7 @@ HostWindow::~HostWindow() {
 
 WindowHandle HostWindow::PicHookHandle() const { return impl_->picHook; }
 IconHandle HostWindow::IconHandle() const { return impl_->icon; }
+IconHandle HostWindow::BalloonIconHandle() const { return impl_->largeIcon; }
 
 bool HostWindow::ListenToClipboard(bool on) {
   fake::State& s = fake::state();

@@ -44,6 +44,7 @@ struct HostWindow::Impl {
     KillTimer(host.get(), kRetryTimerId);
     listening = false;
   }
+  HICON largeIcon = nullptr;
 
   void QueryUnload(int16_t mode) {
     int16_t cancel = 0;
@@ -138,6 +139,7 @@ HostWindow::HostWindow(HostWindowEvents events, uint32_t timerIntervalMs)
   host.lpfnWndProc = Impl::HostProc;
   host.hInstance = instance;
   host.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+  impl_->largeIcon = host.hIcon;
   host.lpszClassName = kHostClass;
   RegisterClassW(&host);
   WNDCLASSW pic = {};
@@ -172,6 +174,10 @@ WindowHandle HostWindow::PicHookHandle() const { return win32::FromHwnd(impl_->p
 
 IconHandle HostWindow::IconHandle() const {
   return quorvel::IconHandle{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(impl_->icon))};
+}
+
+IconHandle HostWindow::BalloonIconHandle() const {
+  return quorvel::IconHandle{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(impl_->largeIcon))};
 }
 
 void HostWindow::Unload() { impl_->QueryUnload(kUnloadFormCode); }

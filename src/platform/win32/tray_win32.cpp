@@ -75,4 +75,11 @@ int32_t Shell_NotifyIconW(uint32_t message, const NotifyIconDataW* data) {
   }
 }
 
+int32_t Shell_NotifyIconW(uint32_t message, const NotifyIconInfoW* data) {
+  static_assert(sizeof(NotifyIconInfoW) == sizeof(NOTIFYICONDATAW));
+  NOTIFYICONDATAW record = {};
+  std::memcpy(&record, data, sizeof(NotifyIconInfoW));
+  return Send(message, record) ? 1 : 0;
+}
+
 }  // namespace quorvel

@@ -136,8 +136,12 @@ struct RegOutcome {
   std::string output;
 };
 RegOutcome RegTool(const std::wstring& args);
-// A first run's state: no settings key and no Run value.
-void ResetStoredState();
+// A first run's state: no settings key and no Run value. Unless `firstStart`, the settings key
+// holds the mark of the first start's notice alone, so that a test's Quorvel shows no balloon.
+void ResetStoredState(bool firstStart = false);
+// The names of the settings stored, in the order reg lists them.
+std::vector<std::wstring> StoredSettingNames();
+constexpr wchar_t kWelcomeShown[] = L"Welcome Shown";
 void StoreSetting(const std::wstring& name, const std::wstring& value);
 // The REG_SZ data of a value, nullopt when it does not exist.
 std::optional<std::string> StoredText(const std::wstring& key, const std::wstring& name);
@@ -258,6 +262,11 @@ struct TrayRecord {
   UINT flags;
   std::wstring tip;
   double seconds;  // when it arrived, on the clock of Seconds()
+  // A balloon's, when flags hold NIF_INFO.
+  std::wstring infoTitle, info;
+  DWORD infoFlags;
+  // The icon's bitmap, when flags hold NIF_ICON.
+  UINT iconWidth, iconHeight, iconBitsPerPixel;
 };
 // What the window answers: the shell's "yes" to every record; "no" to every record, as before the
 // shell takes icons at logon; or "no" to an add alone, as a shell that has the icon already.

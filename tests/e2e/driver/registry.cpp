@@ -42,11 +42,29 @@ RegOutcome RegTool(const std::wstring& args) {
   return {code, output};
 }
 
-void ResetStoredState() {
+void ResetStoredState(bool firstStart) {
   // Either may be missing already; reg then says so and fails, which is the state we want.
   RegTool(L"delete \"HKCU\\Software\\Quorvel\" /f");
   RegTool(L"delete \"" + std::wstring(kRunKey) + L"\" /v Quorvel /f");
   if (KeyExists(L"HKCU\\Software\\Quorvel")) throw DriverError("the settings key survived reg delete");
+  if (!firstStart) StoreSetting(kWelcomeShown, L"Yes");
+}
+
+std::vector<std::wstring> StoredSettingNames() {
+  RegOutcome found = RegTool(L"query \"" + std::wstring(kSettingsKey) + L"\"");
+  std::vector<std::wstring> names;
+  if (found.exitCode != 0) return names;
+  // reg prints "    <name>    REG_<type>    <data>" for each value.
+  std::size_t at = 0;
+  while ((at = found.output.find("    REG_", at)) != std::string::npos) {
+    std::size_t lineStart = found.output.rfind('\n', at);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    std::string name = found.output.substr(lineStart, at - lineStart);
+    name.erase(0, name.find_first_not_of(' '));
+    names.push_back(Wide(FromUtf8(name)));
+    at += 8;
+  }
+  return names;
 }
 
 void StoreSetting(const std::wstring& name, const std::wstring& value) {

@@ -332,14 +332,29 @@ void SaveScreenshot(const std::wstring& path, const std::optional<RECT>& region)
 namespace quorvel::e2e {
 
 namespace {
-// The record as Wine's notification call sends it in WM_COPYDATA.
+// The record as Wine's notification call sends it in WM_COPYDATA, the icon's bitmap after it.
 struct NotifyData {
   LONG hWnd;
   UINT uID;
   UINT uFlags;
   UINT uCallbackMessage;
   WCHAR szTip[128];
+  DWORD dwState;
+  DWORD dwStateMask;
+  WCHAR szInfo[256];
+  UINT uTimeout;
+  WCHAR szInfoTitle[64];
+  DWORD dwInfoFlags;
+  GUID guidItem;
+  UINT iconWidth;
+  UINT iconHeight;
+  UINT iconPlanes;
+  UINT iconBitsPerPixel;
 };
+
+std::wstring FieldText(const WCHAR* field, std::size_t size) {
+  return std::wstring(field, wcsnlen(field, size));
+}
 }  // namespace
 
 LRESULT CALLBACK TraySpy::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -348,10 +363,19 @@ LRESULT CALLBACK TraySpy::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     const auto* copied = reinterpret_cast<const COPYDATASTRUCT*>(lp);
     if (copied->cbData >= sizeof(NotifyData)) {
       const auto* data = static_cast<const NotifyData*>(copied->lpData);
-      TrayRecord record = {static_cast<DWORD>(copied->dwData),
-                           reinterpret_cast<HWND>(static_cast<LONG_PTR>(data->hWnd)), data->uID,
-                           data->uFlags, std::wstring(data->szTip, wcsnlen(data->szTip, 128)),
-                           Seconds()};
+      TrayRecord record;
+      record.message = static_cast<DWORD>(copied->dwData);
+      record.window = reinterpret_cast<HWND>(static_cast<LONG_PTR>(data->hWnd));
+      record.id = data->uID;
+      record.flags = data->uFlags;
+      record.tip = FieldText(data->szTip, 128);
+      record.seconds = Seconds();
+      record.infoTitle = FieldText(data->szInfoTitle, 64);
+      record.info = FieldText(data->szInfo, 256);
+      record.infoFlags = data->dwInfoFlags;
+      record.iconWidth = data->iconWidth;
+      record.iconHeight = data->iconHeight;
+      record.iconBitsPerPixel = data->iconBitsPerPixel;
       std::lock_guard<std::mutex> lock(self->mutex_);
       self->records_.push_back(std::move(record));
     }
