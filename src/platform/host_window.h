@@ -26,6 +26,8 @@ struct HostWindowEvents {
   std::function<void()> trayRecreated;
   // The hotkey registered through hotkey::Register was pressed.
   std::function<void()> hotkey;
+  // The window's icon changed: the taskbar's colours went from light to dark or back.
+  std::function<void()> iconChanged;
 };
 
 enum UnloadMode : int16_t {
@@ -42,6 +44,8 @@ class HostWindow {
   HostWindow& operator=(const HostWindow&) = delete;
 
   WindowHandle PicHookHandle() const;
+  // The icon at the size the notification area wants at the system's DPI, drawn for the
+  // taskbar's colours. It changes when they do; the old one lives until the next change.
   quorvel::IconHandle IconHandle() const;
   // The same icon at the large size, for a balloon.
   quorvel::IconHandle BalloonIconHandle() const;

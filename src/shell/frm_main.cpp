@@ -81,6 +81,7 @@ HostWindowEvents Events() {
     HistoryHotkey_Pressed();
     LookAgainIfUnsettled();
   };
+  e.iconChanged = TrayIcon_Changed;
   return e;
 }
 }  // namespace

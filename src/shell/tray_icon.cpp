@@ -59,7 +59,15 @@ bool ShowTrayBalloon(TextView title, TextView text) {
 void RemoveTrayIcon() { Shell_NotifyIconW(kNimDelete, &TrayData); }
 
 void RestoreTrayIcon() {
-  if (TrayData.cbSize != 0) Shell_NotifyIconW(kNimAdd, &TrayData);
+  if (TrayData.cbSize == 0) return;
+  TrayData.hIcon = frmMain().window.IconHandle();
+  Shell_NotifyIconW(kNimAdd, &TrayData);
+}
+
+void TrayIcon_Changed() {
+  if (TrayData.cbSize == 0) return;
+  TrayData.hIcon = frmMain().window.IconHandle();
+  Shell_NotifyIconW(kNimModify, &TrayData);
 }
 
 }  // namespace quorvel

@@ -18,8 +18,11 @@ void RemoveTrayIcon();
 // A balloon from the icon, in a record of its own: the icon's record and tip stay as they are.
 // True when the shell took it.
 bool ShowTrayBalloon(TextView title, TextView text);
-// Adds the icon again with the current record, tip included, after the shell restarted.
+// Adds the icon again with the current record, tip included, and the host window's icon as it is
+// now, after the shell restarted.
 void RestoreTrayIcon();
+// Sends the host window's new icon with the record, after the taskbar's colours changed.
+void TrayIcon_Changed();
 
 // The tip field: the text and one NUL, left-aligned, blanks after it; cut to the field's 64
 // characters, so a text of 64 or more leaves no NUL.

@@ -80,3 +80,26 @@ TEST_F(TrayIcon, ComesBackWithItsCurrentTipWhenTheShellRestarts) {
 
 }  // namespace
 }  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+TEST_F(TrayIcon, TakesTheHostWindowsNewIconWhenTheTaskbarsColoursChangeAndKeepsItsTip) {
+  Copy(u"latest");
+  const NotifyIconDataW before = TrayData;
+  fake::TaskbarColoursChanged();
+  const auto& last = fake::state().trayCalls.back();
+  EXPECT_EQ(last.message, kNimModify);
+  EXPECT_EQ(last.record.hIcon, frmMain().window.IconHandle());
+  EXPECT_NE(last.record.hIcon, before.hIcon);
+  NotifyIconDataW expected = before;
+  expected.hIcon = last.record.hIcon;
+  EXPECT_EQ(Bytes(last.record), Bytes(expected)) << "only the icon differs";
+
+  // A shell that restarts later gets the icon of now.
+  fake::ShellRestarted();
+  EXPECT_EQ(fake::state().trayCalls.back().record.hIcon, frmMain().window.IconHandle());
+}
+
+}  // namespace
+}  // namespace quorvel::testing

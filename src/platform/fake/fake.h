@@ -184,6 +184,8 @@ bool RetryArmed();
 void TrayCallback(uint32_t mouseMessage);  // the shell's callback to the picture box
 void CloseRequest(int16_t unloadMode);     // a WM_CLOSE or end of session
 void ShellRestarted();
+// The user switched between light and dark colours: the host window has a new icon.
+void TaskbarColoursChanged();
 // The user presses a combination: it reaches the host window when it is the registered one.
 void PressHotkey(const Hotkey& hotkey);
 bool HostWindowExists();

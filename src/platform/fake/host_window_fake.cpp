@@ -145,6 +145,14 @@ void PressHotkey(const Hotkey& hotkey) {
   });
 }
 
+void TaskbarColoursChanged() {
+  app::DispatchEvent([] {
+    Host().icon = quorvel::IconHandle{state().nextHandle++};
+    Host().largeIcon = quorvel::IconHandle{state().nextHandle++};
+    if (auto& changed = Host().events.iconChanged) changed();
+  });
+}
+
 bool HostWindowExists() { return state().hostWindow != nullptr; }
 
 }  // namespace fake

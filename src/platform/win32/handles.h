@@ -65,7 +65,13 @@ struct GdiTraits {
   static void Close(HGDIOBJ h) { DeleteObject(h); }
 };
 
+struct IconTraits {
+  static HICON Null() { return nullptr; }
+  static void Close(HICON h) { DestroyIcon(h); }
+};
+
 using OwnedWindow = Owned<HWND, WindowTraits>;
+using OwnedIcon = Owned<HICON, IconTraits>;
 using OwnedMenu = Owned<HMENU, MenuTraits>;
 using OwnedGlobal = Owned<HGLOBAL, GlobalTraits>;
 using OwnedHandle = Owned<HANDLE, KernelTraits>;

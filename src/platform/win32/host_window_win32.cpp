@@ -17,7 +17,26 @@ constexpr wchar_t kHostClass[] = L"QuorvelHost";
 constexpr wchar_t kPicHookClass[] = L"QuorvelPicHook";
 constexpr UINT_PTR kPollTimerId = 1;
 constexpr UINT_PTR kRetryTimerId = 2;
+// The icon for light grounds, which is also the exe's; and the one for a dark taskbar.
 constexpr int kIconResource = 1;
+constexpr int kDarkTaskbarIconResource = 2;
+constexpr wchar_t kPersonalizeKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+
+// The taskbar is light only when the user chose light system colours; Windows before 10 (1903)
+// has no such value and a dark taskbar.
+bool TaskbarIsLight() {
+  DWORD value = 0;
+  DWORD size = sizeof(value);
+  return RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, L"SystemUsesLightTheme",
+                      RRF_RT_REG_DWORD, nullptr, &value, &size) == ERROR_SUCCESS &&
+         value != 0;
+}
+
+HICON LoadIconOfSize(int resource, int size) {
+  return static_cast<HICON>(LoadImageW(win32::Instance(), MAKEINTRESOURCEW(resource), IMAGE_ICON,
+                                       size, size, LR_DEFAULTCOLOR));
+}
 
 HWND g_host = nullptr;
 
@@ -35,7 +54,6 @@ struct HostWindow::Impl {
   HostWindowEvents events;
   win32::OwnedWindow host;
   HWND picHook = nullptr;  // a child: destroyed with the host
-  HICON icon = nullptr;    // shared resource icon: never destroyed
   uint32_t pollInterval = 0;
   bool listening = false;  // registered as a clipboard format listener; the poll timer stopped
 
@@ -44,7 +62,20 @@ struct HostWindow::Impl {
     KillTimer(host.get(), kRetryTimerId);
     listening = false;
   }
-  HICON largeIcon = nullptr;
+  win32::OwnedIcon icon, largeIcon;
+  // The shell copies an icon when it takes a record, but a record sent from a message loop
+  // nested in the change may still name the old one: each pair is kept one change longer.
+  win32::OwnedIcon oldIcon, oldLargeIcon;
+
+  // The notification area's size at the system's DPI, which is the taskbar's: the process is
+  // per-monitor aware, and the system metrics are those of the primary monitor.
+  void LoadIcons() {
+    const int resource = TaskbarIsLight() ? kIconResource : kDarkTaskbarIconResource;
+    oldIcon = std::move(icon);
+    oldLargeIcon = std::move(largeIcon);
+    icon.reset(LoadIconOfSize(resource, GetSystemMetrics(SM_CXSMICON)));
+    largeIcon.reset(LoadIconOfSize(resource, GetSystemMetrics(SM_CXICON)));
+  }
 
   void QueryUnload(int16_t mode) {
     int16_t cancel = 0;
@@ -90,12 +121,24 @@ struct HostWindow::Impl {
       case WM_ENDSESSION:
         if (wp) app::DispatchEvent([self] { self->QueryUnload(kUnloadAppWindows); });
         return 0;
+      case WM_SETTINGCHANGE:
+        // Windows names the change of light and dark colours so; the value is read anew.
+        if (lp != 0 && lstrcmpW(reinterpret_cast<const wchar_t*>(lp), L"ImmersiveColorSet") == 0) {
+          self->LoadIcons();
+          app::DispatchEvent([self] {
+            if (self->events.iconChanged) self->events.iconChanged();
+          });
+        }
+        return DefWindowProcW(hwnd, msg, wp, lp);
       case WM_DESTROY:
         if (g_host == hwnd) g_host = nullptr;
         PostQuitMessage(0);
         return 0;
       default:
         if (msg == TaskbarCreatedMessage() && msg != 0) {
+          // The shell also makes its notification area anew when the scaling changes: the
+          // icon is loaded again at the size it now wants.
+          self->LoadIcons();
           app::DispatchEvent([self] {
             if (self->events.trayRecreated) self->events.trayRecreated();
           });
@@ -132,14 +175,12 @@ HostWindow::HostWindow(HostWindowEvents events, uint32_t timerIntervalMs)
     : impl_(std::make_unique<Impl>()) {
   impl_->events = std::move(events);
   HINSTANCE instance = win32::Instance();
-  impl_->icon = static_cast<HICON>(
-      LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+  impl_->LoadIcons();
 
   WNDCLASSW host = {};
   host.lpfnWndProc = Impl::HostProc;
   host.hInstance = instance;
   host.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
-  impl_->largeIcon = host.hIcon;
   host.lpszClassName = kHostClass;
   RegisterClassW(&host);
   WNDCLASSW pic = {};
@@ -173,11 +214,12 @@ HostWindow::~HostWindow() {
 WindowHandle HostWindow::PicHookHandle() const { return win32::FromHwnd(impl_->picHook); }
 
 IconHandle HostWindow::IconHandle() const {
-  return quorvel::IconHandle{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(impl_->icon))};
+  return quorvel::IconHandle{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(impl_->icon.get()))};
 }
 
 IconHandle HostWindow::BalloonIconHandle() const {
-  return quorvel::IconHandle{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(impl_->largeIcon))};
+  return quorvel::IconHandle{
+      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(impl_->largeIcon.get()))};
 }
 
 void HostWindow::Unload() { impl_->QueryUnload(kUnloadFormCode); }

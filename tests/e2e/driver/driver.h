@@ -265,8 +265,10 @@ struct TrayRecord {
   // A balloon's, when flags hold NIF_INFO.
   std::wstring infoTitle, info;
   DWORD infoFlags;
-  // The icon's bitmap, when flags hold NIF_ICON.
+  // The icon's bitmap, when flags hold NIF_ICON; its mean brightness, 0 to 255, over its pixels
+  // weighted by their alpha (when it has 32 bits a pixel).
   UINT iconWidth, iconHeight, iconBitsPerPixel;
+  double iconBrightness;
 };
 // What the window answers: the shell's "yes" to every record; "no" to every record, as before the
 // shell takes icons at logon; or "no" to an add alone, as a shell that has the icon already.

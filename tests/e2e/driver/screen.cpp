@@ -376,6 +376,21 @@ LRESULT CALLBACK TraySpy::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       record.iconWidth = data->iconWidth;
       record.iconHeight = data->iconHeight;
       record.iconBitsPerPixel = data->iconBitsPerPixel;
+      record.iconBrightness = 0;
+      // The mask's bits come first, each row a whole number of 16-bit words; then the colours.
+      const std::size_t maskBytes = (data->iconWidth * data->iconHeight + 15) / 16 * 2;
+      const std::size_t pixels = std::size_t{data->iconWidth} * data->iconHeight;
+      if (data->iconBitsPerPixel == 32 &&
+          copied->cbData >= sizeof(NotifyData) + maskBytes + 4 * pixels) {
+        const auto* bgra = reinterpret_cast<const BYTE*>(data + 1) + maskBytes;
+        double sum = 0, weight = 0;
+        for (std::size_t i = 0; i < pixels; ++i, bgra += 4) {
+          const double alpha = bgra[3] / 255.0;
+          sum += alpha * (0.114 * bgra[0] + 0.587 * bgra[1] + 0.299 * bgra[2]);
+          weight += alpha;
+        }
+        record.iconBrightness = weight > 0 ? sum / weight : 0;
+      }
       std::lock_guard<std::mutex> lock(self->mutex_);
       self->records_.push_back(std::move(record));
     }
