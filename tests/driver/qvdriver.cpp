@@ -17,13 +17,16 @@
 //                                                   clipboard
 //   qvdriver show                                   Quorvel at work, for someone without a display
 //                                                   to watch it: start, copy, open the history
-//                                                   menu, take its picture, restore, exit
+//                                                   menu, restore, the hotkey in Notepad and 2
+//                                                   pasting, an image with its preview, exit;
+//                                                   a picture of each, the settings put back
 // Exit codes: 0 done, 2 clipboard busy, 3 no text to read, 1 anything else.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -213,12 +216,63 @@ std::string AsShown(const quorvel::e2e::MenuLine& line) {
   return (line.checked ? "[x] " : "[ ] ") + caption;
 }
 
+// The settings key as the show found it, put back when the show ends, whatever happened: the
+// show sets a hotkey, numbers and images for itself, and the clone's Wine prefix is also where
+// `scripts/run` starts Quorvel for a person.
+class SettingsKept {
+ public:
+  SettingsKept() : file_(quorvel::e2e::Here() + L"show-settings-before.reg") {
+    DeleteFileW(file_.c_str());
+    existed_ = quorvel::e2e::RegTool(L"export \"HKCU\\Software\\Quorvel\" \"" + file_ + L"\" /y")
+                   .exitCode == 0;
+  }
+  ~SettingsKept() {
+    quorvel::e2e::RegTool(L"delete \"HKCU\\Software\\Quorvel\" /f");
+    if (existed_) quorvel::e2e::RegTool(L"import \"" + file_ + L"\"");
+    DeleteFileW(file_.c_str());
+  }
+  SettingsKept(const SettingsKept&) = delete;
+  SettingsKept& operator=(const SettingsKept&) = delete;
+
+ private:
+  std::wstring file_;
+  bool existed_ = false;
+};
+
+std::wstring Picture(const wchar_t* name, const std::optional<RECT>& region) {
+  std::wstring path = quorvel::e2e::Here() + L"show-" + name + L".png";
+  Sleep(150);  // drawn, but not yet on the X server
+  quorvel::e2e::SaveScreenshot(path, region);
+  std::printf("show:     picture: %s\n", quorvel::e2e::UnixPath(path).c_str());
+  return path;
+}
+
+std::optional<RECT> AroundMenu() {
+  std::optional<RECT> around = quorvel::e2e::OpenMenuRect();
+  if (around) InflateRect(&*around, 30, 30);
+  return around;
+}
+
+void PrintMenu(const quorvel::e2e::Menu& menu) {
+  for (const quorvel::e2e::MenuLine& line : menu.lines) {
+    std::printf("        %s%s\n", AsShown(line).c_str(),
+                line.pictureWidth > 0 ? "   (with its preview)" : "");
+  }
+}
+
 // The end-to-end suite's driver, as a show for a person rather than a test.
 int Show() {
   namespace e2e = quorvel::e2e;
   try {
+    const double started = e2e::Seconds();
     e2e::OwnTrayIcon ownIcon;  // keeps the exit from waiting for the tray window to hide
-    std::printf("show: starting quorvel.exe\n");
+    SettingsKept kept;
+    e2e::RegTool(L"delete \"HKCU\\Software\\Quorvel\" /f");
+    e2e::StoreSetting(L"Welcome Shown", L"Yes");
+    e2e::StoreSetting(L"Hotkey", L"Ctrl+Alt+V");
+    e2e::StoreSetting(L"Number Items", L"Yes");
+    e2e::StoreSetting(L"Remember Images", L"Yes");
+    std::printf("show: starting quorvel.exe with the hotkey Ctrl+Alt+V, numbers and images on\n");
     e2e::Quorvel quorvel;
     for (const char16_t* text : {u"Hello from another program", u"Fish & Chips",
                                  u"  a text with spaces around it  "}) {
@@ -229,23 +283,43 @@ int Show() {
 
     e2e::Menu menu = quorvel.LeftClickIcon();
     std::printf("show: left click on the tray icon; the history menu holds:\n");
-    for (const e2e::MenuLine& line : menu.lines) std::printf("        %s\n", AsShown(line).c_str());
-    std::optional<RECT> around = e2e::OpenMenuRect();
-    if (around) InflateRect(&*around, 30, 30);
-    Sleep(150);  // drawn, but not yet on the X server
-    std::wstring picture = e2e::Here() + L"show-history-menu.png";
-    e2e::SaveScreenshot(picture, around);
-    std::printf("show: picture of the menu: %s\n", e2e::UnixPath(picture).c_str());
-
+    PrintMenu(menu);
+    Picture(L"history-menu", AroundMenu());
     quorvel.Choose(menu, 0);
     std::optional<e2e::Text> clipboard = e2e::OtherProgramReads();
     std::printf("show: chose the first entry; the clipboard now holds \"%s\"\n",
                 clipboard ? e2e::Utf8(*clipboard).c_str() : "(no text)");
 
+    e2e::Notepad notepad;
+    e2e::BringToFront(notepad.Window());
+    e2e::TypeText(u"Pasted by number: ");
+    notepad.WaitForContent(u"Pasted by number: ", 3000);
+    menu = quorvel.MenuAfter([] { e2e::PressCombination({VK_CONTROL, VK_MENU}, 'V'); },
+                             "Ctrl+Alt+V in Notepad");
+    std::printf("show: Ctrl+Alt+V in Wine's Notepad opens the history at its caret:\n");
+    PrintMenu(menu);
+    Picture(L"hotkey-menu", AroundMenu());
+    quorvel.ChooseByAccessKey('2');
+    notepad.WaitForContent(u"Pasted by number:   a text with spaces around it  ", 3000);
+    std::printf("show: pressed 2; Notepad now holds \"%s\"\n", e2e::Utf8(notepad.Content()).c_str());
+    RECT window = {};
+    GetWindowRect(notepad.Window(), &window);
+    Picture(L"notepad", window);
+
+    e2e::OtherProgramCopiesImage(e2e::TestDib(160, 90, 7), std::nullopt);
+    quorvel.Ticks();
+    std::printf("show: another program copied a picture of 160 x 90\n");
+    menu = quorvel.LeftClickIcon();
+    std::printf("show: the history menu shows it with its preview:\n");
+    PrintMenu(menu);
+    Picture(L"image-menu", AroundMenu());
+    quorvel.Dismiss();
+
     quorvel.RightClickIcon();
     quorvel.ChooseByAccessKey('x');
     if (!quorvel.WaitForExit(5000)) throw e2e::DriverError("Quorvel did not end after Exit");
-    std::printf("show: chose Exit; Quorvel ended with exit code %lu\n", quorvel.ExitCode());
+    std::printf("show: chose Exit; Quorvel ended with exit code %lu after %.1f s\n",
+                quorvel.ExitCode(), e2e::Seconds() - started);
     return quorvel.ExitCode() == 0 ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "show: %s\n", e.what());
