@@ -117,9 +117,15 @@ LoadedStore HistoryStore::Load(bool keepHistory) {
     std::optional<Bytes> bytes = data_files::ReadWhole(PathOf(name), kMaxStoreFileSize);
     if (!bytes) return std::nullopt;  // gone: the rest is still worth having
     ReadOutcome<StoredEntry> read = ReadEntryFile(*bytes);
-    // A file renamed to another entry's name is no file of that entry.
-    if (read.value && read.value->id != id) read = {std::nullopt, Unreadable::kDamaged};
-    if (!read.value) SetAside(name, read.why);
+    if (!read.value) {
+      SetAside(name, read.why);
+      return std::nullopt;
+    }
+    // A file copied under another entry's name is no file of that entry.
+    if (read.value->id != id) {
+      SetAside(name, Unreadable::kDamaged);
+      return std::nullopt;
+    }
     return std::move(read.value);
   };
   std::vector<uint32_t> named;

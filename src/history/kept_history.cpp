@@ -10,7 +10,7 @@
 #include "platform/data_files.h"
 #include "platform/errors.h"
 #include "platform/png_decode.h"
-#include "shell/frm_main.h"
+#include "history/history_host.h"
 
 namespace quorvel {
 
@@ -86,10 +86,12 @@ KeptEntry EntryAt(const MenuItemArray& items, int16_t k) {
 KeptState CurrentState() {
   KeptState state;
   if (KeepHistory) {
-    const MenuItemArray& items = frmMain().mnuItemL;
-    for (int16_t k = 1; k <= ItemCount; ++k) {
-      ResumeNext([&] { state.history.push_back(EntryAt(items, k)); });
-    }
+    ResumeNext([&] {
+      const MenuItemArray& items = HistoryItems();
+      for (int16_t k = 1; k <= ItemCount; ++k) {
+        ResumeNext([&] { state.history.push_back(EntryAt(items, k)); });
+      }
+    });
   }
   return state;
 }
@@ -120,7 +122,7 @@ void LoadKeptHistory(bool keep) {
   auto store = std::make_unique<HistoryStore>(StoreFolder());
   LoadedStore loaded = store->Load(keep);
   g_kept.onDisk = data_files::FolderExists(store->folder());
-  MenuItemArray& items = frmMain().mnuItemL;
+  MenuItemArray& items = HistoryItems();
   if (keep) {
     for (StoredEntry& entry : loaded.history) {
       bool recorded = false;

@@ -38,7 +38,8 @@ TEST_F(Kept, ARunThatKeepsNothingLeavesNoFolder) {
   EXPECT_FALSE(KeptFolderExists());
   Start();
   Menu menu = Program().LeftClickIcon();
-  EXPECT_EQ(menu.Shown(), (std::vector<std::string>{"( ) No items"}));
+  EXPECT_EQ(menu.Shown(), (std::vector<std::string>{"[x] text 05"}))
+      << "only what the clipboard still holds";
   Program().Dismiss();
 }
 
@@ -154,10 +155,23 @@ TEST_F(Kept, KilledDuringAStormOfCopiesEveryStartShowsCopiedTextsInOrder) {
       std::snprintf(name, sizeof name, "storm %02d-%03d", round, i);
       storm.push_back(FromUtf8(name));
     }
-    std::thread copier([&] { OtherProgramCopiesEach(storm); });
+    std::string failure, copyFailure;
+    std::thread copier([&] {
+      try {
+        OtherProgramCopiesEach(storm);
+      } catch (const DriverError& e) {
+        copyFailure = e.what();
+      }
+    });
     Sleep(std::uniform_int_distribution<DWORD>(20, 400)(random));
-    KillWithSigkill(Program());
+    try {
+      KillWithSigkill(Program());
+    } catch (const DriverError& e) {
+      failure = e.what();
+    }
     copier.join();
+    ASSERT_EQ(failure, "");
+    ASSERT_EQ(copyFailure, "");
 
     Start();
     EXPECT_EQ(Program().ShownWindow(), nullptr) << Program().DescribeShownWindow();

@@ -70,31 +70,15 @@ void RemoveKeptFolder() {
   if (KeptFolderExists()) throw DriverError("the kept folder survived its removal");
 }
 
-namespace {
-// Every Quorvel this driver starts carries a mark in its environment, which Wine hands on to the
-// Linux process: the mark tells this run's Quorvel from those of other sessions on the machine.
-std::string KillMark() {
-  static const std::string mark = [] {
-    const std::string value = std::to_string(GetCurrentProcessId()) + "-" +
-                              std::to_string(GetTickCount());
-    SetEnvironmentVariableA("QV_E2E_RUN", value.c_str());
-    return value;
-  }();
-  return mark;
-}
-[[maybe_unused]] const std::string kMarkSet = KillMark();
-}  // namespace
-
 void KillWithSigkill(Quorvel& quorvel) {
-  // The Linux process whose environment holds this run's mark and whose command line names
-  // quorvel.exe: killed by its id, as a power cut or the task manager would end it, with no
-  // chance to save.
-  const std::string script =
+  // The Linux process of quorvel.exe in this session's own Wine prefix (the test session runs one
+  // Quorvel at a time; other sessions on the machine have prefixes of their own), killed by its
+  // id, as a power cut or the task manager would end it: no handler of its runs.
+  RunOnLinux(
       "for p in /proc/[0-9]*; do "
-      "grep -qaz 'QV_E2E_RUN=" + KillMark() + "' $p/environ 2>/dev/null && "
+      "grep -qaz \"^WINEPREFIX=$WINEPREFIX$\" $p/environ 2>/dev/null && "
       "grep -qa 'quorvel.exe' $p/cmdline 2>/dev/null && kill -9 ${p#/proc/}; "
-      "done; true";
-  RunOnLinux(script);
+      "done; true");
   if (!quorvel.WaitForExit(5000)) throw DriverError("quorvel.exe outlived SIGKILL by 5 s");
 }
 
