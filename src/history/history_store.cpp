@@ -7,11 +7,6 @@
 namespace quorvel {
 
 namespace {
-bool SameEntry(const KeptEntry& a, const KeptEntry& b) {
-  if (a.image || b.image) return a.image && b.image && a.image == b.image;
-  return a.text.SameAs(b.text);
-}
-
 bool EndsWith(TextView text, TextView suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -30,16 +25,6 @@ std::optional<StoredEntry> ToStored(const KeptEntry& entry, uint32_t id) {
   image.height = entry.image->height();
   image.hash = entry.image->hash();
   image.png = entry.image->png();
-  if (entry.picture) {
-    image.thumbWidth = entry.picture->width;
-    image.thumbHeight = entry.picture->height;
-    image.thumbBgra.resize(entry.picture->pixels.size() * 4);
-    for (std::size_t i = 0; i < entry.picture->pixels.size(); ++i) {
-      for (int b = 0; b < 4; ++b) {
-        image.thumbBgra[4 * i + b] = static_cast<uint8_t>(entry.picture->pixels[i] >> (8 * b));
-      }
-    }
-  }
   stored.image = std::move(image);
   return stored;
 }
@@ -160,7 +145,7 @@ void HistoryStore::Adopt(const KeptEntry& entry, uint32_t id) {
 
 std::optional<uint32_t> HistoryStore::IdOf(const KeptEntry& entry) const {
   for (const Known& k : known_) {
-    if (SameEntry(k.entry, entry)) return k.id;
+    if (k.entry.SameEntryAs(entry)) return k.id;
   }
   return std::nullopt;
 }

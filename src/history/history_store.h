@@ -9,20 +9,16 @@
 #include <optional>
 #include <vector>
 
+#include "history/history_entries.h"
 #include "history/store_format.h"
 #include "images/image.h"
-#include "platform/menu.h"
 #include "platform/text.h"
 
 namespace quorvel {
 
-// One entry as the program holds it: a text, or an image with its preview. The store knows an
-// entry by its shared value, so an entry that only moved is not written again.
-struct KeptEntry {
-  SharedText text;
-  std::shared_ptr<const Image> image;
-  std::shared_ptr<const MenuPicture> picture;
-};
+// The store knows an entry by its shared handles, so an entry that only moved, or was pinned, is
+// not written again.
+using KeptEntry = EntryValue;
 
 // What is to be kept: the pins in the order pinned, the history oldest first.
 struct KeptState {

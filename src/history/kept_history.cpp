@@ -10,6 +10,7 @@
 #include "platform/data_files.h"
 #include "platform/errors.h"
 #include "platform/png_decode.h"
+#include "history/history_entries.h"
 #include "history/history_host.h"
 
 namespace quorvel {
@@ -79,20 +80,13 @@ struct Kept {
 };
 Kept g_kept;
 
-KeptEntry EntryAt(const MenuItemArray& items, int16_t k) {
-  return KeptEntry{items.Tag(k), items.ImageOf(k), items.Picture(k)};
-}
-
 KeptState CurrentState() {
   KeptState state;
-  if (KeepHistory) {
-    ResumeNext([&] {
-      const MenuItemArray& items = HistoryItems();
-      for (int16_t k = 1; k <= ItemCount; ++k) {
-        ResumeNext([&] { state.history.push_back(EntryAt(items, k)); });
-      }
-    });
-  }
+  ResumeNext([&] {
+    HistoryEntries entries = CurrentEntries();
+    state.pinned = std::move(entries.pinned);
+    if (KeepHistory) state.history = std::move(entries.history);
+  });
   return state;
 }
 
@@ -104,6 +98,37 @@ void Post() {
   g_kept.onDisk = !state.empty();
   g_kept.writer->Post(std::move(state));
 }
+
+// The window's parts as they are, but the tip only once, at the end: each tip is a round trip to
+// the shell's tray, which under load answers slowly, and a start that restores a hundred entries
+// must not wait for a hundred of them.
+class TipAtTheEnd final : public HistoryHost {
+ public:
+  explicit TipAtTheEnd(HistoryHost* real) : real_(real) { SetHistoryHost(this); }
+  ~TipAtTheEnd() {
+    SetHistoryHost(real_);
+    if (real_ == nullptr) return;
+    ResumeNext([&] {
+      if (tip_) real_->ShowTip(std::move(*tip_));
+    });
+  }
+  TipAtTheEnd(const TipAtTheEnd&) = delete;
+  TipAtTheEnd& operator=(const TipAtTheEnd&) = delete;
+
+  MenuItemArray& HistoryItems() override { return Real().HistoryItems(); }
+  MenuItemArray& PinnedItems() override { return Real().PinnedItems(); }
+  void ShowPinSeparator(bool shown) override { Real().ShowPinSeparator(shown); }
+  void ShowTip(Text tip) override { tip_ = std::move(tip); }
+  void ShowFirstTip() override { tip_.reset(); }
+
+ private:
+  HistoryHost& Real() {
+    if (real_ == nullptr) throw RuntimeError(kErrInternal, "The history has no window");
+    return *real_;
+  }
+  HistoryHost* real_;
+  std::optional<Text> tip_;
+};
 
 // The image of a kept PNG, as the poll would have recorded it from the clipboard.
 std::optional<Image> ImageOfStored(const StoredImage& stored) {
@@ -122,28 +147,36 @@ void LoadKeptHistory(bool keep) {
   auto store = std::make_unique<HistoryStore>(StoreFolder());
   LoadedStore loaded = store->Load(keep);
   g_kept.onDisk = data_files::FolderExists(store->folder());
-  MenuItemArray& items = HistoryItems();
-  if (keep) {
-    for (StoredEntry& entry : loaded.history) {
-      bool recorded = false;
-      if (entry.text) {
-        AddToHistory(*entry.text);
-        ResumeNext([&] { recorded = ItemCount > 0 && items.Tag(ItemCount) == *entry.text; });
-      } else if (entry.image) {
-        std::optional<Image> image;
-        ResumeNext([&] { image = ImageOfStored(*entry.image); });
-        if (image) {
-          AddImageToHistory(*image);
-          ResumeNext([&] {
-            recorded = ItemCount > 0 && items.ImageOf(ItemCount) && *items.ImageOf(ItemCount) == *image;
-          });
-        }
-      }
-      // The entry just recorded is the newest; the store has it on disk already.
-      if (recorded) ResumeNext([&] { store->Adopt(EntryAt(items, ItemCount), entry.id); });
+  // The store learns each entry's handles before the history takes them, so that the first
+  // write after the start does not write them again.
+  auto valueOf = [&](StoredEntry& stored) -> std::optional<EntryValue> {
+    EntryValue value;
+    if (stored.text) {
+      value.text = SharedText(std::move(*stored.text));
+    } else if (stored.image) {
+      std::optional<Image> image;
+      ResumeNext([&] { image = ImageOfStored(*stored.image); });
+      if (!image) return std::nullopt;
+      value.image = std::make_shared<const Image>(std::move(*image));
+    } else {
+      return std::nullopt;
     }
-    // The first tick checks the newest again if the clipboard still holds it.
-    ResumeNext([&] { items.SetChecked(ItemCount, false); });
+    store->Adopt(value, stored.id);
+    return value;
+  };
+  {
+    TipAtTheEnd oneTip(CurrentHistoryHost());
+    for (StoredEntry& stored : loaded.pinned) {
+      if (std::optional<EntryValue> value = valueOf(stored)) {
+        ResumeNext([&] { RestorePinnedEntry(std::move(*value)); });
+      }
+    }
+    for (StoredEntry& stored : loaded.history) {
+      if (!keep) break;
+      if (std::optional<EntryValue> value = valueOf(stored)) {
+        ResumeNext([&] { RestoreHistoryEntry(std::move(*value)); });
+      }
+    }
   }
   g_kept.writer = std::make_unique<Writer>(std::move(store));
   g_kept.savedChanges = HistoryChanges;

@@ -139,9 +139,6 @@ Bytes EncodeEntry(const StoredEntry& entry) {
     w.U64(image.hash);
     w.U32(static_cast<uint32_t>(image.png.size()));
     w.Raw(image.png);
-    w.U32(image.thumbWidth);
-    w.U32(image.thumbHeight);
-    w.Raw(image.thumbBgra);
   }
   return std::move(w.bytes);
 }
@@ -187,13 +184,7 @@ std::optional<StoredEntry> ParseEntry(const uint8_t* data, std::size_t size) {
     image.height = r.U32();
     image.hash = r.U64();
     image.png = r.Raw(r.U32());
-    image.thumbWidth = r.U32();
-    image.thumbHeight = r.U32();
-    if (!r.ok() || image.png.empty() || image.width == 0 || image.height == 0 ||
-        image.thumbWidth > 1024 || image.thumbHeight > 1024) {
-      return std::nullopt;
-    }
-    image.thumbBgra = r.Raw(uint64_t{image.thumbWidth} * image.thumbHeight * 4);
+    if (!r.ok() || image.png.empty() || image.width == 0 || image.height == 0) return std::nullopt;
     entry.image = std::move(image);
   } else {
     return std::nullopt;

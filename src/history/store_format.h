@@ -9,8 +9,7 @@
 //              history oldest first, so the last id is the newest entry
 //   entry   := id(u32) type(u8) body
 //   text    := units(u32) utf16le * units
-//   image   := width(u32) height(u32) hash(u64) png-size(u32) png thumb-width(u32)
-//              thumb-height(u32) bgra(thumb-width * thumb-height * 4)
+//   image   := width(u32) height(u32) hash(u64) png-size(u32) png
 // Numbers are little-endian. A reader treats every byte as hostile: any count that does not fit
 // what is left, any unknown type, a version it does not know, makes the whole file unreadable.
 
@@ -40,8 +39,6 @@ struct StoredImage {
   uint32_t width = 0, height = 0;
   uint64_t hash = 0;
   Bytes png;
-  uint32_t thumbWidth = 0, thumbHeight = 0;
-  Bytes thumbBgra;
   bool operator==(const StoredImage&) const = default;
 };
 

@@ -173,10 +173,16 @@ TEST_F(Kept, KilledDuringAStormOfCopiesEveryStartShowsCopiedTextsInOrder) {
     ASSERT_EQ(failure, "");
     ASSERT_EQ(copyFailure, "");
 
-    Start();
-    EXPECT_EQ(Program().ShownWindow(), nullptr) << Program().DescribeShownWindow();
-    Menu menu = Program().LeftClickIcon();
-    Program().Dismiss();
+    Menu menu;
+    const double starting = Seconds();
+    try {
+      Start();
+      EXPECT_EQ(Program().ShownWindow(), nullptr) << Program().DescribeShownWindow();
+      menu = Program().LeftClickIcon();
+      Program().Dismiss();
+    } catch (const DriverError& e) {
+      FAIL() << e.what() << ", " << Seconds() - starting << " s after the start";
+    }
     std::string previous;
     for (const MenuLine& line : menu.lines) {
       const std::string text = Utf8(line.text);

@@ -142,7 +142,7 @@ TEST(StoreFormat, ReadsBackWhatItWrote) {
 
   StoredEntry image;
   image.id = 12;
-  image.image = StoredImage{2, 1, 0x1122334455667788u, {0x89, 'P', 'N', 'G'}, 1, 1, {1, 2, 3, 4}};
+  image.image = StoredImage{2, 1, 0x1122334455667788u, {0x89, 'P', 'N', 'G'}};
   EXPECT_EQ(ReadEntryFile(Sealed(SealEntry(image))).value, image);
 }
 
@@ -161,7 +161,7 @@ class Store : public ::testing::Test {
  protected:
   void SetUp() override { fake::Reset(); }
 
-  static KeptEntry Entry(Text text) { return KeptEntry{SharedText(std::move(text)), {}, {}}; }
+  static KeptEntry Entry(Text text) { return KeptEntry{SharedText(std::move(text)), {}}; }
 
   // The texts a fresh run reads back, pins then history.
   static std::pair<std::vector<Text>, std::vector<Text>> ReadBack(bool keep = true) {

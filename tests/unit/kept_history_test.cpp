@@ -2,7 +2,9 @@
 // something is to be kept, the history back in order after a restart, the setting's changes.
 #include <gtest/gtest.h>
 
+#include "history/history_entries.h"
 #include "history/kept_history.h"
+#include "history/pins.h"
 #include "program_fixture.h"
 
 namespace quorvel::testing {
@@ -112,6 +114,61 @@ TEST_F(KeptHistoryTest, TheEndOfTheSessionWritesWhatChanged) {
   ResetProgramState();
   StartUp();
   EXPECT_EQ(Texts(), (std::vector<Text>{u"text 1", u"text 2"}));
+}
+
+std::vector<Text> PinnedTexts() {
+  std::vector<Text> out;
+  for (const EntryValue& e : CurrentEntries().pinned) out.push_back(e.text.get());
+  return out;
+}
+
+TEST_F(KeptHistoryTest, PinsComeBackWithoutTheSettingAndNoFileHoldsTheRest) {
+  CopyNumbered(5);
+  PinEntry(4);  // text 4
+  PinEntry(1);  // text 1
+  fake::TickTimer();
+  Copy(u"secret after the pins");
+  Restart();
+  fake::TickTimer();
+  EXPECT_EQ(PinnedTexts(), (std::vector<Text>{u"text 4", u"text 1"}));
+  EXPECT_EQ(Texts(), std::vector<Text>{u"secret after the pins"})
+      << "only what the clipboard still holds, recorded again by the first tick";
+  const std::vector<Text> names = fake::state().dataFiles.NamesIn(kFolder);
+  EXPECT_EQ(names.size(), 3u) << "two pins and the index";
+  for (const auto& [path, bytes] : fake::state().dataFiles.files) {
+    const std::string content(bytes.begin(), bytes.end());
+    for (TextView text : {u"text 2", u"text 3", u"text 5", u"secret after the pins"}) {
+      EXPECT_EQ(content.find(ToUtf8(Text(text))), std::string::npos);
+    }
+  }
+  // The files read back hold the pins alone.
+  HistoryStore store(kFolder);
+  LoadedStore loaded = store.Load(/*keepHistory=*/false);
+  EXPECT_EQ(loaded.pinned.size(), 2u);
+  EXPECT_TRUE(loaded.history.empty());
+
+  // Unpinned and deleted, nothing is left to keep, and nothing is left on the disk.
+  UnpinEntry(1);
+  DeletePinnedEntry(1);
+  FinishSaving();
+  EXPECT_FALSE(FolderExists());
+  Restart();
+  EXPECT_TRUE(PinnedTexts().empty());
+}
+
+TEST_F(KeptHistoryTest, PinsAndAKeptHistoryComeBackTogether) {
+  TurnKeep(true);
+  CopyNumbered(4);
+  PinEntry(2);  // text 2
+  fake::TickTimer();
+  Restart();
+  EXPECT_EQ(PinnedTexts(), std::vector<Text>{u"text 2"});
+  EXPECT_EQ(Texts(), (std::vector<Text>{u"text 1", u"text 3", u"text 4"}));
+  TurnKeep(false);  // the history's files go, the pin's stays
+  Restart();
+  fake::TickTimer();
+  EXPECT_EQ(PinnedTexts(), std::vector<Text>{u"text 2"});
+  EXPECT_EQ(Texts(), std::vector<Text>{u"text 4"});
 }
 
 TEST_F(KeptHistoryTest, ADamagedStoreIsSetAsideAndQuorvelStartsEmpty) {
