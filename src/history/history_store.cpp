@@ -18,13 +18,15 @@ std::optional<StoredEntry> ToStored(const KeptEntry& entry, uint32_t id) {
     stored.text = entry.text.get();
     return stored;
   }
-  // Only the compressed form is kept: an image that has no PNG is not kept at all.
-  if (entry.image->png().empty()) return std::nullopt;
+  // Only the compressed form is kept, never a bitmap.
+  std::optional<CompressedImage> compressed = entry.image->ToCompressed();
+  if (!compressed) return std::nullopt;
   StoredImage image;
-  image.width = entry.image->width();
-  image.height = entry.image->height();
-  image.hash = entry.image->hash();
-  image.png = entry.image->png();
+  image.dibHead = std::move(compressed->dibHead);
+  image.png = std::move(compressed->png);
+  image.rows = static_cast<uint8_t>(compressed->rows);
+  image.pngIsOriginal = compressed->pngIsOriginal;
+  image.hash = compressed->hash;
   stored.image = std::move(image);
   return stored;
 }

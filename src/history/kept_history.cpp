@@ -6,10 +6,8 @@
 #include <thread>
 
 #include "history/history_list.h"
-#include "images/dib.h"
 #include "platform/data_files.h"
 #include "platform/errors.h"
-#include "platform/png_decode.h"
 #include "history/history_entries.h"
 #include "history/history_host.h"
 
@@ -130,15 +128,11 @@ class TipAtTheEnd final : public HistoryHost {
   std::optional<Text> tip_;
 };
 
-// The image of a kept PNG, as the poll would have recorded it from the clipboard.
+// The image as the history held it, compressed: its pixels are decoded only when it is put back.
 std::optional<Image> ImageOfStored(const StoredImage& stored) {
-  std::optional<DecodedPng> png = DecodePng(stored.png.data(), stored.png.size(), kMaxDibPixelBytes);
-  if (!png) return std::nullopt;
-  std::optional<Bytes> dib =
-      Dib32FromTopDownBgra(png->width, png->height, png->bgra.data(), std::size_t{png->width} * 4);
-  if (!dib) return std::nullopt;
-  png->bgra = {};
-  return Image::FromDib(dib->data(), dib->size(), stored.png.data(), stored.png.size());
+  return Image::FromCompressed(CompressedImage{stored.dibHead, stored.png,
+                                               static_cast<PngRows>(stored.rows),
+                                               stored.pngIsOriginal, stored.hash});
 }
 }  // namespace
 

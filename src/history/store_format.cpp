@@ -134,11 +134,13 @@ Bytes EncodeEntry(const StoredEntry& entry) {
   } else if (entry.image) {
     const StoredImage& image = *entry.image;
     w.U8(kImageType);
-    w.U32(image.width);
-    w.U32(image.height);
-    w.U64(image.hash);
+    w.U32(static_cast<uint32_t>(image.dibHead.size()));
+    w.Raw(image.dibHead);
     w.U32(static_cast<uint32_t>(image.png.size()));
     w.Raw(image.png);
+    w.U8(image.rows);
+    w.U8(image.pngIsOriginal ? 1 : 0);
+    w.U64(image.hash);
   }
   return std::move(w.bytes);
 }
@@ -180,11 +182,15 @@ std::optional<StoredEntry> ParseEntry(const uint8_t* data, std::size_t size) {
     entry.text = std::move(text);
   } else if (type == kImageType) {
     StoredImage image;
-    image.width = r.U32();
-    image.height = r.U32();
-    image.hash = r.U64();
+    image.dibHead = r.Raw(r.U32());
     image.png = r.Raw(r.U32());
-    if (!r.ok() || image.png.empty() || image.width == 0 || image.height == 0) return std::nullopt;
+    image.rows = r.U8();
+    const uint8_t original = r.U8();
+    image.hash = r.U64();
+    if (!r.ok() || image.dibHead.empty() || image.png.empty() || image.rows > 1 || original > 1) {
+      return std::nullopt;
+    }
+    image.pngIsOriginal = original == 1;
     entry.image = std::move(image);
   } else {
     return std::nullopt;

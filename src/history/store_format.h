@@ -9,7 +9,8 @@
 //              history oldest first, so the last id is the newest entry
 //   entry   := id(u32) type(u8) body
 //   text    := units(u32) utf16le * units
-//   image   := width(u32) height(u32) hash(u64) png-size(u32) png
+//   image   := head-size(u32) dib-head png-size(u32) png rows(u8) png-is-original(u8) hash(u64)
+//              (the image as the history holds it compressed: never a bitmap)
 // Numbers are little-endian. A reader treats every byte as hostile: any count that does not fit
 // what is left, any unknown type, a version it does not know, makes the whole file unreadable.
 
@@ -36,9 +37,11 @@ struct StoredIndex {
 };
 
 struct StoredImage {
-  uint32_t width = 0, height = 0;
-  uint64_t hash = 0;
+  Bytes dibHead;
   Bytes png;
+  uint8_t rows = 0;
+  bool pngIsOriginal = false;
+  uint64_t hash = 0;
   bool operator==(const StoredImage&) const = default;
 };
 

@@ -115,7 +115,7 @@ const BadFile kBadFiles[] = {
      [] {
        Bytes p = Le32({1});
        p.push_back(2);
-       Bytes n = Le32({10, 10, 0, 0, 0xFFFFFFF0});
+       Bytes n = Le32({4, 1, 0xFFFFFFF0});
        p.insert(p.end(), n.begin(), n.end());
        return SealedPayload(FileKind::kEntry, p);
      },
@@ -142,7 +142,7 @@ TEST(StoreFormat, ReadsBackWhatItWrote) {
 
   StoredEntry image;
   image.id = 12;
-  image.image = StoredImage{2, 1, 0x1122334455667788u, {0x89, 'P', 'N', 'G'}};
+  image.image = StoredImage{{40, 0, 0, 0, 2}, {0x89, 'P', 'N', 'G'}, 1, true, 0x1122334455667788u};
   EXPECT_EQ(ReadEntryFile(Sealed(SealEntry(image))).value, image);
 }
 
