@@ -293,7 +293,7 @@ TEST_F(OptionsTest, OkSavesTheNumberingAndTheHotkeyBetweenClearClipboardAndMaxIt
   }
   EXPECT_THAT(saves, ElementsAre("saved Clear Clipboard", "saved Number Items", "saved Hotkey",
                                  "saved Max Items", "saved Remember Images", "saved Show Preview",
-                                 "saved Limit Images", "saved Image Limit", "saved Save Power", "saved Keep History"));
+                                 "saved Limit Images", "saved Image Limit", "saved Keep History", "saved Save Power"));
 
   // The next opening shows both; clearing them gives the hotkey back.
   ChooseOptions([](Form& form) {
