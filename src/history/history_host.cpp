@@ -14,6 +14,7 @@ HistoryHost& Host() {
 }  // namespace
 
 void SetHistoryHost(HistoryHost* host) { g_host = host; }
+HistoryHost* CurrentHistoryHost() { return g_host; }
 
 MenuItemArray& HistoryItems() { return Host().HistoryItems(); }
 MenuItemArray& PinnedItems() { return Host().PinnedItems(); }

@@ -26,6 +26,7 @@ class HistoryHost {
 
 // nullptr when the window goes.
 void SetHistoryHost(HistoryHost* host);
+HistoryHost* CurrentHistoryHost();
 
 // The host's parts; without a host they fail with kErrInternal, which resume-next steps skip like
 // any other failure.

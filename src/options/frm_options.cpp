@@ -4,6 +4,7 @@
 
 #include "history/history_list.h"
 #include "history/image_settings.h"
+#include "history/kept_history.h"
 #include "history/menu_numbers.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
@@ -30,29 +31,30 @@ FormLayout OptionsLayout() {
   // The Images group's inner controls start disabled: they come alive with "Remember images".
   // clang-format off
   return FormLayout{
-      "frmOptions", u"Options", 2820, 4470, /*controlBox=*/true,
+      "frmOptions", u"Options", 2820, 4830, /*controlBox=*/true,
       {
           // kind, name, caption, left, top, width, height, tab index, and the optional columns
           {kFrame,         "Frame1",       u"Images",                           120,  120, 2535, 1455,  0},
-          {kCheckBox,      "Check2",       u"Remember images",                  120,  360, 1695,  195,  1, {.container = "Frame1"}},
-          {kCheckBox,      "Check3",       u"Show preview",                     240,  720, 1335,  195,  2, {.flags = kDisabled, .container = "Frame1"}},
-          {kCheckBox,      "Check4",       u"Limit images to",                  240, 1080, 1335,  195,  3, {.flags = kDisabled, .container = "Frame1"}},
+          {kCheckBox,      "Check2",       u"&Remember images",                 120,  360, 1695,  195,  1, {.container = "Frame1"}},
+          {kCheckBox,      "Check3",       u"Show pre&view",                    240,  720, 1335,  195,  2, {.flags = kDisabled, .container = "Frame1"}},
+          {kCheckBox,      "Check4",       u"Li&mit images to",                 240, 1080, 1335,  195,  3, {.flags = kDisabled, .container = "Frame1"}},
           // Wider than the three digits of the maximum's box: 375 showed "409" of "4096".
           {kTextBox,       "Text1",        u"",                                1605, 1080,  495,  195,  4, {.flags = kDisabled, .container = "Frame1", .maxLength = 4}},
-          {kLabel,         "Label2",       u"K",                               2160, 1080,  105,  195, 14, {.flags = kDisabled | kAutoSize, .container = "Frame1"}},
+          {kLabel,         "Label2",       u"K",                               2160, 1080,  105,  195, 15, {.flags = kDisabled | kAutoSize, .container = "Frame1"}},
           {kCheckBox,      "chkNumber",    u"&Number the items on the menu",    120, 1800, 2535,  195,  5},
           {kCheckBox,      "chkClearClip", u"&Clear Clipboard option on menu",  120, 2160, 2535,  195,  6},
           {kCheckBox,      "chkLoad",      u"&Load Quorvel on startup",         120, 2520, 2535,  195,  7},
-          {kLabel,         "Label1",       u"Maximum number of items:",         120, 2880, 1860,  195, 15, {.flags = kAutoSize}},
+          {kLabel,         "Label1",       u"Maximum number of items:",         120, 2880, 1860,  195, 16, {.flags = kAutoSize}},
           {kTextBox,       "txtItems",     u"",                                2040, 2880,  375,  195,  8, {.maxLength = 3}},
           // The label stands right before the box in tab order: its access key moves there. The
           // box is taller than a text box: it draws its combination lower, and 195 cut it off; it
           // reaches the right edge of the rows above, since "Control + Alt + V" overran 1215.
           {kLabel,         "lblHotkey",    u"History &hotkey:",                 120, 3240, 1095,  195,  9, {.flags = kAutoSize}},
           {kHotKey,        "hkyHistory",   u"",                                1320, 3240, 1335,  255, 10},
-          {kCheckBox,      "chkPower",     u"Save &power while idle",           120, 3600, 2535,  195, 11},
-          {kCommandButton, "cmdOK",        u"&OK",                              240, 3960,  975,  375, 12, {.flags = kDefaultButton}},
-          {kCommandButton, "cmdCancel",    u"&Cancel",                         1560, 3960,  975,  375, 13, {.flags = kCancelButton}},
+          {kCheckBox,      "chkKeep",      u"&Keep history when Quorvel ends",  120, 3600, 2535,  195, 11},
+          {kCheckBox,      "chkPower",     u"Save &power while idle",           120, 3960, 2535,  195, 12},
+          {kCommandButton, "cmdOK",        u"&OK",                              240, 4320,  975,  375, 13, {.flags = kDefaultButton}},
+          {kCommandButton, "cmdCancel",    u"&Cancel",                         1560, 4320,  975,  375, 14, {.flags = kCancelButton}},
       }};
   // clang-format on
 }
@@ -112,6 +114,9 @@ void Form_Load() {
     form["Check4"].SetValue(LimitImages ? kChecked : kUnchecked);
     form["Text1"].SetText(ImageLimitText);
     EnableImageControls();
+  });
+  ResumeNext([&] {
+    if (KeepHistory) form["chkKeep"].SetValue(kChecked);
   });
 }
 
@@ -204,11 +209,15 @@ void cmdOK_Click() {
   saved = Save(kShowPreviewKey, ShowPreview ? u"Yes" : u"No") && saved;
   saved = Save(kLimitImagesKey, LimitImages ? u"Yes" : u"No") && saved;
   saved = Save(kImageLimitKey, limitText) && saved;
+  const bool keep = form["chkKeep"].Value() == kChecked;
+  saved = Save(kKeepHistoryKey, keep ? u"Yes" : u"No") && saved;
   // Back to the poll, or over to the listener, at once: no restart.
   const bool savePower = form["chkPower"].Value() == kChecked;
   saved = Save(kSavePowerKey, savePower ? u"Yes" : u"No") && saved;
   ApplySavePower(savePower);
   ApplyMaxItems(ToInteger16(value));
+  // After the new maximum, so that a history that is kept is kept as the user now sees it.
+  ChangeKeepHistory(keep);
   if (stillInUse) MsgBox(HotkeyKeptMessage(HotkeyText(*hotkey)), kMbOk, kAppTitle);
   if (!saved) MsgBox(kSettingsNotSavedMessage, kMbOk + kMbIconExclamation, kAppTitle);
   form.Unload();

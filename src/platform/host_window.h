@@ -24,6 +24,8 @@ struct HostWindowEvents {
   std::function<void(int16_t& cancel, int16_t unloadMode)> queryUnload;
   // The shell's notification area was created anew (after the shell restarted).
   std::function<void()> trayRecreated;
+  // Windows asks whether the session may end: the last moment to save before the process goes.
+  std::function<void()> sessionEnding;
   // The hotkey registered through hotkey::Register was pressed.
   std::function<void()> hotkey;
   // The window's icon changed: the taskbar's colours went from light to dark or back.

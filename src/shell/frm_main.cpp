@@ -6,6 +6,7 @@
 #include "about/frm_about.h"
 #include "history/history_list.h"
 #include "history/image_settings.h"
+#include "history/kept_history.h"
 #include "history/menu_numbers.h"
 #include "history/pins.h"
 #include "options/frm_options.h"
@@ -71,10 +72,19 @@ HostWindowEvents Events() {
   e.picHookMouseMove = [](int16_t button, int16_t shift, float x, float y) {
     picHook_MouseMove(button, shift, x, y);
     LookAgainIfUnsettled();
+    SaveHistoryIfChanged();
   };
-  e.timerTick = Timer_Timer;
-  e.clipboardUpdate = frmMain_ClipboardUpdate;
+  e.timerTick = [] {
+    Timer_Timer();
+    // Only hands a change over: the writer thread seals and writes it.
+    SaveHistoryIfChanged();
+  };
+  e.clipboardUpdate = [] {
+    frmMain_ClipboardUpdate();
+    SaveHistoryIfChanged();
+  };
   e.retryTick = RetryTimer_Timer;
+  e.sessionEnding = FinishSaving;
   e.queryUnload = Form_QueryUnload;
   e.trayRecreated = RestoreTrayIcon;
   e.hotkey = [] {
@@ -185,6 +195,7 @@ void ResetProgramState() {
   SavePower = false;
   g_listening = false;
   ResetImageSettings();
+  ResetKeptHistory();
   ResetKeyboardFlow();
 }
 

@@ -2,6 +2,7 @@
 
 #include "history/history_list.h"
 #include "history/image_settings.h"
+#include "history/kept_history.h"
 #include "platform/app.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
@@ -45,10 +46,13 @@ void StartUp() {
     ApplySavePower(true);
   }
   AddTrayIcon();
+  // After the icon: it shows at once, and then the tip follows the newest kept entry.
+  LoadKeptHistory(GetSetting(kSettingsApp, kSettingsSection, kKeepHistoryKey, u"No") == u"Yes");
   ShowWelcomeOnce();
 }
 
 void ShutDown() {
+  FinishSaving();
   RemoveTrayIcon();
   app::EndProcess();
 }

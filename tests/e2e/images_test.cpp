@@ -278,14 +278,14 @@ TEST_F(Images, TheOptionsGroupComesAliveAndRefusesALimitOutOfRange) {
     if (!c) throw DriverError("the Options dialog has no " + Utf8(text));
     return *c;
   };
-  const ChildControl remember = control(L"Button", L"Remember images");
+  const ChildControl remember = control(L"Button", L"&Remember images");
   const ChildControl limitBox = control(L"Edit", L"4096");
-  EXPECT_FALSE(IsWindowEnabled(control(L"Button", L"Show preview").hwnd));
+  EXPECT_FALSE(IsWindowEnabled(control(L"Button", L"Show pre&view").hwnd));
   EXPECT_FALSE(IsWindowEnabled(limitBox.hwnd));
   ClickAt(CentreOf(remember.rect));
   Sleep(100);
   EXPECT_TRUE(IsChecked(remember.hwnd));
-  EXPECT_TRUE(IsWindowEnabled(control(L"Button", L"Show preview").hwnd));
+  EXPECT_TRUE(IsWindowEnabled(control(L"Button", L"Show pre&view").hwnd));
   EXPECT_TRUE(IsWindowEnabled(limitBox.hwnd));
   SaveWindowPicture(L"options-images-on", dialog);
 

@@ -183,6 +183,7 @@ class Installer : public ::testing::Test {
   static void Clean() {
     for (const std::wstring& product : InstalledQuorvels()) Msiexec(L"/x " + product);
     DeleteRunValue();
+    RemoveKeptFolder();
   }
 
   std::wstring productCode_;
@@ -234,6 +235,21 @@ TEST_F(Installer, AnOlderVersionDoesNotInstallOverANewer) {
   ASSERT_EQ(Msiexec(L"/i \"" + Msi() + L"\""), 0u) << "the install failed";
   EXPECT_NE(Msiexec(L"/i \"" + OlderMsi() + L"\""), 0u);
   EXPECT_EQ(InstalledQuorvels(), std::vector<std::wstring>{productCode_});
+}
+
+// What Quorvel kept (%LOCALAPPDATA%\Quorvel) goes with the program and stays through an upgrade.
+TEST_F(Installer, UninstallingRemovesTheKeptHistoryAndAnUpgradeKeepsIt) {
+  ASSERT_EQ(Msiexec(L"/i \"" + OlderMsi() + L"\""), 0u) << "the older version's install failed";
+  const Bytes kept = {'Q', 'V', 'H', 'I', 1, 0, 42};
+  WriteKeptFile(L"index.qvh", kept);
+  ASSERT_EQ(Msiexec(L"/i \"" + Msi() + L"\""), 0u) << "the upgrade failed";
+  EXPECT_EQ(InstalledQuorvels(), std::vector<std::wstring>{productCode_});
+  ASSERT_TRUE(KeptFolderExists()) << "the upgrade removed the kept history";
+  EXPECT_EQ(ReadKeptFile(L"index.qvh"), kept);
+  EXPECT_FALSE(Exists(KeptFolder() + L".upgrading"));
+
+  ASSERT_EQ(Msiexec(L"/x \"" + Msi() + L"\""), 0u) << "the uninstall failed";
+  EXPECT_FALSE(KeptFolderExists()) << "the kept history outlived the uninstall";
 }
 
 struct RunValueCase {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "history/menu_numbers.h"
@@ -292,7 +293,7 @@ TEST_F(OptionsTest, OkSavesTheNumberingAndTheHotkeyBetweenClearClipboardAndMaxIt
   }
   EXPECT_THAT(saves, ElementsAre("saved Clear Clipboard", "saved Number Items", "saved Hotkey",
                                  "saved Max Items", "saved Remember Images", "saved Show Preview",
-                                 "saved Limit Images", "saved Image Limit", "saved Save Power"));
+                                 "saved Limit Images", "saved Image Limit", "saved Keep History", "saved Save Power"));
 
   // The next opening shows both; clearing them gives the hotkey back.
   ChooseOptions([](Form& form) {
@@ -430,6 +431,36 @@ TEST_F(OptionsTest, AnInvalidMaximumIsReportedBeforeTheHotkeyIsTaken) {
   ASSERT_EQ(fake::state().msgBoxes.size(), 1u);
   EXPECT_EQ(fake::state().msgBoxes[0].prompt, kMaxItemsRangeMessage);
   EXPECT_EQ(fake::state().registeredHotkey, std::nullopt);
+}
+
+}  // namespace
+}  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+// Alt and a letter must reach one control: with two sharing it, the key only moves the focus
+// between them. "&Clear Clipboard option on menu" and "&Cancel" have shared C since the dialog's
+// first version, and stay as they are.
+TEST_F(OptionsTest, EveryAccessKeyReachesOneControl) {
+  ChooseOptions([](Form& form) {
+    std::map<char16_t, std::vector<std::string>> owners;
+    for (const ControlLayout& c : form.Layout().controls) {
+      const std::size_t amp = c.caption.find(u'&');
+      if (amp == Text::npos || amp + 1 >= c.caption.size()) continue;
+      char16_t key = c.caption[amp + 1];
+      if (key >= u'a' && key <= u'z') key = static_cast<char16_t>(key - u'a' + u'A');
+      owners[key].push_back(c.name);
+    }
+    for (const auto& [key, names] : owners) {
+      if (key == u'C') continue;
+      EXPECT_EQ(names.size(), 1u) << "&" << static_cast<char>(key) << " is shared";
+    }
+    for (const char* name : {"Check2", "Check3", "Check4", "chkKeep"}) {
+      EXPECT_NE(form[name].Caption().find(u'&'), Text::npos) << name << " has an access key";
+    }
+    fake::PressEscape(form);
+  });
 }
 
 }  // namespace

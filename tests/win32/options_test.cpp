@@ -97,9 +97,9 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
     // Twips / 15; a frame's controls from the frame's corner at 8, 8.
     const Placed expected[] = {
         {L"Images", 8, 8, 169, 97, true},
-        {L"Remember images", 16, 32, 113, 13, true},
-        {L"Show preview", 24, 56, 89, 13, false},
-        {L"Limit images to", 24, 80, 89, 13, false},
+        {L"&Remember images", 16, 32, 113, 13, true},
+        {L"Show pre&view", 24, 56, 89, 13, false},
+        {L"Li&mit images to", 24, 80, 89, 13, false},
         {L"4096", 115, 80, 33, 13, false},
         {L"&Number the items on the menu", 8, 120, 169, 13, true},
         {L"&Clear Clipboard option on menu", 8, 144, 169, 13, true},
@@ -107,9 +107,10 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
         {L"25", 136, 192, 25, 13, true},
         {L"History &hotkey:", 8, 216, 0, 0, true, 88},
         {L"", 88, 216, 89, 17, true},
-        {L"Save &power while idle", 8, 240, 169, 13, true},
-        {L"&OK", 16, 264, 65, 25, true},
-        {L"&Cancel", 104, 264, 65, 25, true},
+        {L"&Keep history when Quorvel ends", 8, 240, 169, 13, true},
+        {L"Save &power while idle", 8, 264, 169, 13, true},
+        {L"&OK", 16, 288, 65, 25, true},
+        {L"&Cancel", 104, 288, 65, 25, true},
         {L"K", 152, 80, 0, 0, false, 177},
         {L"Maximum number of items:", 8, 192, 0, 0, true, 136},
     };
@@ -133,7 +134,7 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
     RECT client;
     GetClientRect(dialog, &client);
     EXPECT_EQ(client.right, 188);
-    EXPECT_EQ(client.bottom, 298);
+    EXPECT_EQ(client.bottom, 322);
     EXPECT_EQ(WindowText(dialog), L"Options");
     LONG style = GetWindowLongW(dialog, GWL_STYLE);
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
@@ -147,7 +148,7 @@ TEST_F(OptionsDialog, EveryControlStandsWhereItsTableSaysInTabOrder) {
     wchar_t boxClass[64] = L"";
     GetClassNameW(children[10], boxClass, 64);
     EXPECT_STREQ(boxClass, L"msctls_hotkey32");
-    EXPECT_EQ(GetWindowLongW(children[12], GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(GetWindowLongW(children[13], GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     looked = true;
     PressKey(VK_ESCAPE);
   });

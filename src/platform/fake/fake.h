@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/data_files_fake.h"
 #include "platform/fake/file_system_fake.h"
 #include "platform/fake/registry_fake.h"
 #include "platform/forms.h"
@@ -135,6 +136,8 @@ struct State {
   std::vector<std::string> events;  // a log of what happened in order, where order matters
   Registry registry;  // the settings store's values too
   FileSystem files;  // with the program's own file in it
+  DataFiles dataFiles;  // the program's kept history, under the local application data
+  DataProtection dataProtection;
   // Forms: runs inside each modal Show, while the form is open, and must close it. The window
   // calls the program makes, and the version resource it reads.
   std::function<void(Form&)> whileModal;
@@ -186,6 +189,7 @@ void CloseRequest(int16_t unloadMode);     // a WM_CLOSE or end of session
 void ShellRestarted();
 // The user switched between light and dark colours: the host window has a new icon.
 void TaskbarColoursChanged();
+void QueryEndSession();                    // Windows asks whether the session may end
 // The user presses a combination: it reaches the host window when it is the registered one.
 void PressHotkey(const Hotkey& hotkey);
 bool HostWindowExists();

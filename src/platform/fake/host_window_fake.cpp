@@ -132,6 +132,12 @@ void CloseRequest(int16_t unloadMode) {
   });
 }
 
+void QueryEndSession() {
+  app::DispatchEvent([] {
+    if (auto& ending = Host().events.sessionEnding) ending();
+  });
+}
+
 void ShellRestarted() {
   app::DispatchEvent([] {
     if (auto& recreated = Host().events.trayRecreated) recreated();

@@ -117,6 +117,11 @@ struct HostWindow::Impl {
         app::DispatchEvent([self] { self->QueryUnload(kUnloadFormControlMenu); });
         return 0;
       case WM_QUERYENDSESSION:
+        // The session may end without a WM_ENDSESSION reaching us in time (a forced log-off
+        // kills the process): what is kept is written now.
+        app::DispatchEvent([self] {
+          if (self->events.sessionEnding) self->events.sessionEnding();
+        });
         return TRUE;
       case WM_ENDSESSION:
         if (wp) app::DispatchEvent([self] { self->QueryUnload(kUnloadAppWindows); });

@@ -398,4 +398,21 @@ class Quorvel {
   HHOOK queueHook_ = nullptr;
 };
 
+// ---- the files Quorvel keeps (%LOCALAPPDATA%\Quorvel)
+
+std::wstring KeptFolder();
+bool KeptFolderExists();
+struct KeptFile {
+  std::wstring name;
+  uint64_t size = 0;
+  uint64_t written = 0;  // the last write's time, in the file system's 100 ns units
+};
+std::vector<KeptFile> KeptFiles();  // the plain files in the folder, in no particular order
+Bytes ReadKeptFile(const std::wstring& name);
+void WriteKeptFile(const std::wstring& name, const Bytes& bytes);  // the folder made if need be
+void RemoveKeptFolder();  // with every file in it
+
+// Ends the Quorvel with SIGKILL on the Linux side, as a power cut would: no handler of its runs.
+void KillWithSigkill(Quorvel& quorvel);
+
 }  // namespace quorvel::e2e

@@ -47,6 +47,8 @@ void ResetStoredState(bool firstStart) {
   RegTool(L"delete \"HKCU\\Software\\Quorvel\" /f");
   RegTool(L"delete \"" + std::wstring(kRunKey) + L"\" /v Quorvel /f");
   if (KeyExists(L"HKCU\\Software\\Quorvel")) throw DriverError("the settings key survived reg delete");
+  // A first run finds no kept history or pins either.
+  RemoveKeptFolder();
   if (!firstStart) StoreSetting(kWelcomeShown, L"Yes");
 }
 
