@@ -11,6 +11,15 @@ namespace {
 
 HANDLE g_mapping = nullptr;
 SpyState* g_state = nullptr;
+HMENU g_openMenu = nullptr;
+
+LONG HighlightedLine(HMENU menu) {
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    if ((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE) != 0) return i;
+  }
+  return -1;
+}
 
 void ReadMenu(HMENU menu) {
   int count = GetMenuItemCount(menu);
@@ -47,12 +56,17 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK QvSpyCallWndProc(int code, WPA
     const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lp);
     switch (sent->message) {
       case WM_INITMENUPOPUP:
-        ReadMenu(reinterpret_cast<HMENU>(sent->wParam));
+        g_openMenu = reinterpret_cast<HMENU>(sent->wParam);
+        ReadMenu(g_openMenu);
         // After the lines: a reader that sees the new count finds them complete.
         InterlockedIncrement(&g_state->menusOpened);
         break;
       case WM_ENTERIDLE:
-        if (sent->wParam == MSGF_MENU) InterlockedIncrement(&g_state->menusIdle);
+        if (sent->wParam == MSGF_MENU) {
+          // Keys queued before the menu opened have been taken by now.
+          g_state->highlightedLine = HighlightedLine(g_openMenu);
+          InterlockedIncrement(&g_state->menusIdle);
+        }
         break;
       case WM_EXITMENULOOP:
         InterlockedIncrement(&g_state->menusClosed);

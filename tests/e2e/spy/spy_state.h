@@ -25,6 +25,7 @@ struct SpyState {
   volatile LONG menusOpened;  // raised after `lines` holds the menu that opened
   volatile LONG menusIdle;    // the open menu has drawn itself and waits for input
   volatile LONG menusClosed;
+  LONG highlightedLine;  // the open menu's highlighted line when it last waited for input; -1: none
   LONG lineCount;
   SpyLine lines[kSpyMaxLines];
   volatile LONG clipboardUpdates;  // WM_CLIPBOARDUPDATE messages taken from the queue
