@@ -42,7 +42,10 @@ std::vector<MenuLine> Menu::VisibleLines() const {
       const MenuItemProps& p = child.item->props();
       if (!p.visible) continue;
       MenuItem* item = child.item;
-      lines.push_back(MenuLine{p.caption, p.checked, p.enabled, [item] { item->Click(); }, nullptr});
+      MenuLine line{p.caption, p.checked, p.enabled, [item] { item->Click(); }, nullptr};
+      // Only a single item is ever a separator line; see MenuLine.
+      line.separator = p.caption == u"-";
+      lines.push_back(std::move(line));
     } else {
       MenuItemArray* array = child.array;
       for (const auto& [index, p] : array->elements()) {

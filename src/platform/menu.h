@@ -134,16 +134,22 @@ class MenuItemArray {
 
 // One line of a menu as it is shown: visible items only, in order.
 struct MenuLine {
-  Text caption;  // "-" shows a separator line
+  Text caption;
   bool checked = false;
   bool enabled = true;
   std::function<void()> click;
   std::shared_ptr<const MenuPicture> picture;  // shown beside the caption, when there is one
   // The line's own menu, built when the user asks for it: empty when the line has none.
-  std::function<std::vector<MenuLine>()> ownMenu;
+  std::function<std::vector<MenuLine>()> ownMenu = {};
   // The Delete key while the line is highlighted; unset when the key does nothing there.
-  std::function<void()> deleteKey;
-  bool IsSeparator() const { return caption == u"-"; }
+  std::function<void()> deleteKey = {};
+  // A single item captioned "-" is a separator line. An element of an item array never is: it
+  // holds something the user chooses, whatever its caption.
+  bool separator = false;
+  // The line the menu opens with highlighted, scrolled into view when the menu is taller than
+  // the screen; at most one line of a menu.
+  bool highlighted = false;
+  bool IsSeparator() const { return separator; }
 };
 
 // A pop-up menu source: single items and item arrays, in the order they stand.

@@ -116,6 +116,9 @@ FrmMain::FrmMain()
   mnuBarL.SetLineShaper([](std::vector<MenuLine>& lines) {
     NumberHistoryLines(lines);
     HidePreviewsUnlessShown(lines);
+    // The newest entry, the one most often wanted, stands at the bottom: it opens highlighted,
+    // so that it is in view also when the menu is taller than the screen.
+    if (ItemCount > 0 && !lines.empty()) lines.back().highlighted = true;
   });
   for (MenuItem* item : {&mnuClear, &mnuSepClear, &mnuAbout, &mnuOptions, &mnuExit}) {
     mnuBarR.Add(*item);

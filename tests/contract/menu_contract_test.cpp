@@ -173,5 +173,64 @@ INSTANTIATE_TEST_SUITE_P(
                       {"delete key 2"}, 2}),
     [](const ::testing::TestParamInfo<EntryMenuCase>& info) { return info.param.name; });
 
+// The history's entries live in an item array: an element captioned "-" is a line to choose,
+// while a single item captioned "-" stays a separator line.
+TEST(MenuContract, AnArrayElementCaptionedWithAHyphenIsALineToChoose) {
+  static HostWindow* owner = new HostWindow(HostWindowEvents{}, 0x7FFFFFFF);
+  (void)owner;
+  std::vector<int16_t> clicked;
+  MenuItemArray items(MenuItemProps{u"No items", {}, false, false, true, nullptr, nullptr},
+                      [&](int16_t k) { clicked.push_back(k); });
+  MenuItem separator(u"-");
+  MenuItem exit(u"E&xit");
+  Menu menu(u"Left");
+  menu.Add(items);
+  menu.Add(separator);
+  menu.Add(exit);
+  items.SetVisible(0, false);
+  for (int16_t k : {1, 2}) {
+    items.Load(k);
+    items.SetCaption(k, k == 1 ? u"-" : u"entry");
+  }
+  std::vector<MenuLine> lines = menu.VisibleLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_FALSE(lines[0].IsSeparator());
+  EXPECT_TRUE(lines[2].IsSeparator());
+
+  harness::UserChoosesInNextPopup(menu, 0);
+  PopupMenu(menu);
+  EXPECT_EQ(clicked, std::vector<int16_t>{1});
+}
+
+// A line marked highlighted is the one the menu opens at: Enter alone chooses it, wherever it
+// stands, separators after it included.
+TEST(MenuContract, EnterAloneChoosesTheLineTheMenuOpensHighlighted) {
+  static HostWindow* owner = new HostWindow(HostWindowEvents{}, 0x7FFFFFFF);
+  (void)owner;
+  for (int16_t highlighted : {1, 3, 5}) {
+    SCOPED_TRACE(highlighted);
+    std::vector<int16_t> clicked;
+    MenuItemArray items(MenuItemProps{u"No items", {}, false, false, true, nullptr, nullptr},
+                        [&](int16_t k) { clicked.push_back(k); });
+    MenuItem separator(u"-");
+    MenuItem exit(u"E&xit");
+    Menu menu(u"Left");
+    menu.Add(items);
+    menu.Add(separator);
+    menu.Add(exit);
+    items.SetVisible(0, false);
+    for (int16_t k = 1; k <= 5; ++k) {
+      items.Load(k);
+      items.SetCaption(k, u"entry " + Text(1, static_cast<char16_t>(u'0' + k)));
+    }
+    menu.SetLineShaper([highlighted](std::vector<MenuLine>& lines) {
+      lines[static_cast<std::size_t>(highlighted - 1)].highlighted = true;
+    });
+    harness::UserPressesEnterInNextPopup();
+    PopupMenu(menu);
+    EXPECT_EQ(clicked, std::vector<int16_t>{highlighted});
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

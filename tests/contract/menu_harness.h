@@ -12,6 +12,9 @@ namespace quorvel::harness {
 // At the next PopupMenu of `menu`, the user chooses its visible line `line`, or dismisses the
 // menu with nullopt.
 void UserChoosesInNextPopup(const Menu& menu, std::optional<std::size_t> line);
+// At the next PopupMenu, the user presses Enter and nothing else: the line the menu opened
+// highlighted is chosen.
+void UserPressesEnterInNextPopup();
 
 // How the user asks for a line's own menu.
 enum class OwnMenuBy { kAppsKey, kShiftF10, kRightClick };

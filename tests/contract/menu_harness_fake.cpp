@@ -18,4 +18,14 @@ void UserPressesDeleteInNextPopup(const Menu&, std::size_t line) {
   fake::state().onPopup = nullptr;
 }
 
+void UserPressesEnterInNextPopup() {
+  fake::state().menuGestures.clear();
+  fake::state().onPopup = [](const std::vector<MenuLine>& lines) -> std::optional<std::size_t> {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].highlighted) return i;
+    }
+    return std::nullopt;
+  };
+}
+
 }  // namespace quorvel::harness

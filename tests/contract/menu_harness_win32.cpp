@@ -20,6 +20,8 @@ struct Script {
 };
 Script g_script;
 std::optional<std::size_t> g_downs;  // Down presses before Enter; nullopt: Escape
+bool g_enterAlone = false;  // Enter and no other key
+HWND g_enteredMenu = nullptr;
 
 void Key(HWND menu, WORD key) {
   LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
@@ -39,11 +41,24 @@ std::vector<HWND> OpenMenus() {
   return menus;
 }
 
+// A menu that Enter did not close would keep the test waiting for ever.
+void CALLBACK EscapeIfStillOpen(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (IsWindow(g_enteredMenu) && IsWindowVisible(g_enteredMenu)) Key(g_enteredMenu, VK_ESCAPE);
+  g_enteredMenu = nullptr;
+}
+
 // Runs from the menu's own loop, which goes on dispatching timers while it tracks the menu.
 void CALLBACK PressKeys(HWND, UINT, UINT_PTR id, DWORD) {
   std::vector<HWND> menus = OpenMenus();
   if (menus.size() != 1) return;
   KillTimer(nullptr, id);
+  if (g_enterAlone) {
+    Key(menus[0], VK_RETURN);
+    g_enteredMenu = menus[0];
+    SetTimer(nullptr, 0, 1000, EscapeIfStillOpen);
+    return;
+  }
   if (!g_downs) return Key(menus[0], VK_ESCAPE);
   for (std::size_t i = 0; i < *g_downs; ++i) Key(menus[0], VK_DOWN);
   Key(menus[0], VK_RETURN);
@@ -132,6 +147,7 @@ std::size_t DownsTo(const Menu& menu, std::size_t line) {
 }  // namespace
 
 void UserChoosesInNextPopup(const Menu& menu, std::optional<std::size_t> line) {
+  g_enterAlone = false;
   g_downs.reset();
   if (line) g_downs = DownsTo(menu, *line);
   SetTimer(nullptr, 0, 10, PressKeys);
@@ -151,6 +167,11 @@ void UserPressesDeleteInNextPopup(const Menu& menu, std::size_t line) {
   g_script = Script{};
   g_script.downs = DownsTo(menu, line);
   SetTimer(nullptr, 0, 10, RunScript);
+}
+
+void UserPressesEnterInNextPopup() {
+  g_enterAlone = true;
+  SetTimer(nullptr, 0, 10, PressKeys);
 }
 
 }  // namespace quorvel::harness

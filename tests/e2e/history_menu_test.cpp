@@ -1,5 +1,6 @@
 // The history as a person sees it: copies made by other programs, the tray icon's left click,
 // and entries put back on the clipboard from the menu.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,11 +92,11 @@ TEST_F(HistoryMenu, CaptionsDoubleAmpersandsTrimAndCutAtFifty) {
   }
 
   Menu menu = quorvel.LeftClickIcon();
-  // The menu holds "&&" for a shown "&"; a caption of "-" alone is a separator line.
+  // The menu holds "&&" for a shown "&"; a caption of "-" alone is a line like any other.
   EXPECT_EQ(menu.Shown(), (std::vector<std::string>{
                               "[ ] Fish && Chips",
                               "[ ] Sphinx of black quartz, judge my vow; the jury agr",
-                              "----",
+                              "[ ] -",
                               "[ ] indented and trailing",
                               "[x] plain",
                           }));
@@ -154,12 +155,95 @@ TEST_F(HistoryMenu, CaptionsOfMultiLineAndTabbedTextsAreOneLine) {
   EXPECT_EQ(menu.Shown(), (std::vector<std::string>{
                               "[ ] first line second line fourth line",
                               "[ ] Name Quorvel Version 1.0.7",
-                              "----",
+                              "[ ] -",
                               "[x] after a blank line",
                           }));
   SaveMenuPicture(L"history-menu-one-line");
   quorvel.Choose(menu, 0);
   EXPECT_EQ(OtherProgramReads(), multiLine) << "the entry keeps its line breaks";
+}
+
+// A caption that trims to "-" would make the menu draw a separator line, which nobody can choose.
+TEST_F(HistoryMenu, EntriesWhoseCaptionIsAHyphenAreChosenLikeAnyOther) {
+  Quorvel& quorvel = Start();
+  for (const Text& text : {Text(u"before"), Text(u"- "), Text(u"-\r\n"), Text(u"after")}) {
+    Copy(text);
+  }
+  Menu menu = quorvel.LeftClickIcon();
+  ASSERT_EQ(menu.Shown(),
+            (std::vector<std::string>{"[ ] before", "[ ] -", "[ ] -", "[x] after"}));
+  SaveMenuPicture(L"history-menu-hyphens");
+  quorvel.Choose(menu, 1);
+  EXPECT_EQ(OtherProgramReads(), Text(u"- "));
+
+  // The chosen one moved to the newest place; the other is still there to choose.
+  menu = quorvel.LeftClickIcon();
+  ASSERT_EQ(menu.Shown(),
+            (std::vector<std::string>{"[ ] before", "[ ] -", "[ ] after", "[x] -"}));
+  quorvel.Choose(menu, 1);
+  EXPECT_EQ(OtherProgramReads(), Text(u"-\r\n"));
+}
+
+// The rows of `rect` on the screen in which most of the pixels across its middle half have the
+// menu's highlight colour: where the highlighted line is drawn.
+std::vector<LONG> HighlightedRows(const RECT& rect) {
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  HDC screen = GetDC(nullptr);
+  std::vector<LONG> rows;
+  const LONG width = rect.right - rect.left;
+  for (LONG y = rect.top; y < rect.bottom; ++y) {
+    int hits = 0;
+    int samples = 0;
+    for (LONG x = rect.left + width / 4; x < rect.right - width / 4; x += 4, ++samples) {
+      if (GetPixel(screen, x, y) == highlight) ++hits;
+    }
+    if (samples > 0 && hits * 2 > samples) rows.push_back(y);
+  }
+  ReleaseDC(nullptr, screen);
+  return rows;
+}
+
+// 100 entries are more than the 800-pixel screen has room for: the menu scrolls, and opens at
+// the newest entry, highlighted at its bottom, from the tray icon and from the hotkey alike.
+TEST_F(HistoryMenu, AMenuTallerThanTheScreenOpensWithTheNewestEntryInView) {
+  StoreSetting(L"Max Items", L"100");
+  StoreSetting(L"Hotkey", L"Ctrl+Alt+V");
+  Quorvel& quorvel = Start();
+  const std::vector<Text> texts = Numbered(1, 100);
+  for (const Text& text : texts) Copy(text);
+
+  struct Opening {
+    const char* what;
+    std::function<Menu()> open;
+    const wchar_t* picture;
+  };
+  Notepad notepad;
+  const Opening openings[] = {
+      {"the tray icon", [&] { return quorvel.LeftClickIcon(); }, L"history-menu-100-tray"},
+      {"the hotkey in Notepad",
+       [&] {
+         BringToFront(notepad.Window());
+         return quorvel.MenuAfter([] { PressCombination({VK_CONTROL, VK_MENU}, 'V'); },
+                                  "Ctrl+Alt+V in Notepad");
+       },
+       L"history-menu-100-hotkey"},
+  };
+  for (const Opening& opening : openings) {
+    SCOPED_TRACE(opening.what);
+    Menu menu = opening.open();
+    ASSERT_EQ(menu.Shown(), HistoryLines(texts));
+    EXPECT_EQ(menu.highlighted, std::optional<std::size_t>(99));
+    std::optional<RECT> rect = OpenMenuRect();
+    ASSERT_TRUE(rect.has_value());
+    EXPECT_LE(rect->bottom - rect->top, GetSystemMetrics(SM_CYSCREEN)) << "the menu scrolls";
+    SaveMenuPicture(opening.picture);
+    // Drawn in view: the highlight's rows stand in the bottom tenth of the menu.
+    std::vector<LONG> rows = HighlightedRows(*rect);
+    ASSERT_FALSE(rows.empty()) << "no highlighted line is drawn in the menu";
+    EXPECT_GE(rows.front(), rect->bottom - (rect->bottom - rect->top) / 10);
+    quorvel.Choose(menu, 99);  // Enter alone: the newest is put back
+    EXPECT_EQ(OtherProgramReads(), texts.back());
+  }
 }
 
 // The tip reaches the shell in 16-bit characters: no script and no emoji turns into "?".

@@ -117,13 +117,14 @@ TEST_F(KeyboardFlow, ModifiersStillHeldFromTheHotkeyDoNotReachThePaste) {
   Notepad notepad;
   BringToFront(notepad.Window());
 
-  // Ctrl and Alt stay down from the hotkey until the paste has arrived: Up picks the newest
-  // entry, the bottom one, and Enter chooses it.
+  // Ctrl and Alt stay down from the hotkey until the paste has arrived: Enter chooses the newest
+  // entry, which the menu opens with highlighted.
   KeyDown(VK_CONTROL);
   KeyDown(VK_MENU);
   Menu menu = quorvel.MenuAfter([] { PressKeys({'V'}); }, "Ctrl+Alt+V held in Notepad");
   EXPECT_EQ(menu.Shown(), HistoryLines({u"older", u"newest"}));
-  PressKeys({VK_UP, VK_RETURN});
+  EXPECT_EQ(menu.highlighted, std::optional<std::size_t>(1));
+  PressKeys({VK_RETURN});
   bool pasted = notepad.WaitForContent(u"newest", kPasteMs);
   KeyUp(VK_MENU);
   KeyUp(VK_CONTROL);

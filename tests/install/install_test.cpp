@@ -1,6 +1,6 @@
 // The MSI installs Quorvel for the user alone, and uninstalling takes back everything it put there,
-// with the Run value when it names the installed copy. Each test starts and ends with no Quorvel
-// installed and no Run value.
+// with the Run value when it names the installed copy; an upgrade keeps that value. Each test
+// starts and ends with no Quorvel installed and no Run value.
 // clang-format off
 #include <windows.h>
 // After windows.h, which they need.
@@ -51,19 +51,34 @@ std::wstring Folder(int csidl) {
 std::wstring Msi() {
   return Here() + L"package\\quorvel-" + WideOf(QUORVEL_VERSION_TEXT) + L"-win32.msi";
 }
-// The same exe under an older product version, which the build makes for these tests alone.
+// The same exe under an older and a newer product version, which the build makes for these
+// tests alone.
 std::wstring OlderMsi() { return Here() + L"tests\\install\\quorvel-0.0.1-win32.msi"; }
+std::wstring NewerMsi() { return Here() + L"tests\\install\\quorvel-newer-win32.msi"; }
 std::wstring InstallDir() { return Folder(CSIDL_LOCAL_APPDATA) + L"\\Programs\\Quorvel"; }
 std::wstring InstalledExe() { return InstallDir() + L"\\quorvel.exe"; }
 std::wstring StartMenuShortcut() { return Folder(CSIDL_PROGRAMS) + L"\\Quorvel.lnk"; }
 
-// Where Wine's menu builder would have put the shortcut among the host's menus.
+// Where Wine's menu builder would have put the shortcut among the host's menus: under the
+// XDG_DATA_HOME that ctest gives this test, a folder of its own, so that a file an earlier install
+// on the machine left in the real menus cannot fail it.
 std::wstring HostMenuEntry() {
-  wchar_t home[MAX_PATH] = L"";
-  GetEnvironmentVariableW(L"WINEHOMEDIR", home, MAX_PATH);
-  std::wstring dir = home;
-  if (dir.rfind(L"\\??\\", 0) == 0) dir = dir.substr(4);
-  return dir + L"\\.local\\share\\applications\\wine\\Programs\\Quorvel.desktop";
+  wchar_t dataHome[MAX_PATH] = L"";
+  if (GetEnvironmentVariableW(L"XDG_DATA_HOME", dataHome, MAX_PATH) == 0) {
+    throw DriverError("XDG_DATA_HOME is not set: run the install test through ctest");
+  }
+  // Wine's own export, the way back from a Unix path.
+  using ToDos = wchar_t*(CDECL*)(const char*);
+  auto toDos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+  if (toDos == nullptr) throw DriverError("the host's menus exist only under Wine");
+  const std::string unix =
+      Utf8(std::wstring(dataHome)) + "/applications/wine/Programs/Quorvel.desktop";
+  wchar_t* dos = toDos(unix.c_str());
+  if (dos == nullptr) throw DriverError("Wine gives no Windows path for " + unix);
+  std::wstring path = dos;
+  HeapFree(GetProcessHeap(), 0, dos);
+  return path;
 }
 
 DWORD Msiexec(const std::wstring& args) {
@@ -162,6 +177,29 @@ std::optional<std::wstring> RunValue() {
   return Wide(FromUtf8(*stored));
 }
 
+// Whether the Run value names the installed copy, as the program writes it or bare.
+bool RunValueNamesTheInstalledCopy() {
+  std::optional<std::wstring> run = RunValue();
+  if (!run) return false;
+  const std::wstring exe = Upper(InstalledExe());
+  return Upper(*run) == exe || Upper(*run) == L"\"" + exe + L"\"";
+}
+
+// "Load Quorvel on startup" checked in the installed copy's Options, as a person sets it.
+void StartWithWindowsFromTheInstalledCopy() {
+  Quorvel quorvel(InstalledExe());
+  ASSERT_TRUE(quorvel.IconShown()) << "the installed Quorvel shows no icon";
+  quorvel.RightClickIcon();
+  quorvel.ChooseByAccessKey('o');
+  HWND dialog = WaitForTopWindow(L"#32770", L"Options", quorvel.Id(), kDialogMs);
+  ASSERT_NE(dialog, nullptr) << "\"&Options...\" showed no dialog";
+  std::optional<ChildControl> load = FindControl(dialog, L"Button", L"&Load Quorvel on startup");
+  ASSERT_TRUE(load.has_value());
+  ClickAt(CentreOf(load->rect));
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(WaitUntilClosed(dialog, kDialogMs)) << "OK did not close the Options dialog";
+}
+
 class Installer : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -173,6 +211,8 @@ class Installer : public ::testing::Test {
     ASSERT_TRUE(InstalledQuorvels().empty()) << "a Quorvel from before cannot be uninstalled";
     ASSERT_FALSE(Exists(InstallDir())) << UnixPath(InstallDir()) << " is there before the install";
     productCode_ = PackageProperty(Msi(), L"ProductCode");
+    // A shortcut that a run with the menu builder on left in the test's own host menus.
+    DeleteFileW(HostMenuEntry().c_str());
   }
 
   void TearDown() override {
@@ -198,23 +238,9 @@ TEST_F(Installer, InstallsForTheUserAloneAndUninstallingTakesEverythingBack) {
       << "the Start menu's Quorvel.lnk does not open the installed exe";
   EXPECT_EQ(InstalledAppsEntry(productCode_), L"Quorvel") << "not in the list of installed apps";
 
-  {
-    Quorvel quorvel(InstalledExe());
-    EXPECT_TRUE(quorvel.IconShown()) << "the installed Quorvel shows no icon";
-    // Starting with Windows, set as a person sets it: the installed copy writes its own path.
-    quorvel.RightClickIcon();
-    quorvel.ChooseByAccessKey('o');
-    HWND dialog = WaitForTopWindow(L"#32770", L"Options", quorvel.Id(), kDialogMs);
-    ASSERT_NE(dialog, nullptr) << "\"&Options...\" showed no dialog";
-    std::optional<ChildControl> load = FindControl(dialog, L"Button", L"&Load Quorvel on startup");
-    ASSERT_TRUE(load.has_value());
-    ClickAt(CentreOf(load->rect));
-    PressKeys({VK_RETURN});
-    ASSERT_TRUE(WaitUntilClosed(dialog, kDialogMs)) << "OK did not close the Options dialog";
-  }
-  std::optional<std::wstring> run = RunValue();
-  ASSERT_TRUE(run.has_value()) << "the installed Quorvel wrote no Run value";
-  EXPECT_NE(Upper(*run).find(Upper(InstalledExe())), std::wstring::npos) << Utf8(*run);
+  // Starting with Windows, set as a person sets it: the installed copy writes its own path.
+  ASSERT_NO_FATAL_FAILURE(StartWithWindowsFromTheInstalledCopy());
+  EXPECT_TRUE(RunValueNamesTheInstalledCopy()) << Utf8(RunValue().value_or(L"(none)"));
 
   const double uninstalling = Seconds();
   ASSERT_EQ(Msiexec(L"/x \"" + Msi() + L"\""), 0u) << "the uninstall failed";
@@ -230,6 +256,58 @@ TEST_F(Installer, InstallsForTheUserAloneAndUninstallingTakesEverythingBack) {
   Figure("MSI: install %.2f s, uninstall %.2f s; the whole scenario %.2f s",
               installed - start, uninstalled - uninstalling, Seconds() - start);
 }
+
+// Wine runs the old version's removal as if the product went away for good; the value the user
+// set must survive it all the same, and go with the last uninstall.
+TEST_F(Installer, AnUpgradeKeepsTheRunValueAndTheLastUninstallRemovesIt) {
+  ASSERT_EQ(Msiexec(L"/i \"" + Msi() + L"\""), 0u) << "the install failed";
+  ASSERT_NO_FATAL_FAILURE(StartWithWindowsFromTheInstalledCopy());
+  ASSERT_TRUE(RunValueNamesTheInstalledCopy()) << Utf8(RunValue().value_or(L"(none)"));
+
+  const double start = Seconds();
+  ASSERT_EQ(Msiexec(L"/i \"" + NewerMsi() + L"\""), 0u) << "the upgrade failed";
+  const double upgraded = Seconds();
+  EXPECT_EQ(InstalledQuorvels(),
+            std::vector<std::wstring>{PackageProperty(NewerMsi(), L"ProductCode")})
+      << "the newer version replaces the older";
+  EXPECT_TRUE(Exists(InstalledExe())) << "no " << UnixPath(InstalledExe()) << " after the upgrade";
+  EXPECT_TRUE(RunValueNamesTheInstalledCopy()) << Utf8(RunValue().value_or(L"(none)"));
+
+  ASSERT_EQ(Msiexec(L"/x \"" + NewerMsi() + L"\""), 0u) << "the uninstall failed";
+  EXPECT_EQ(RunValue(), std::nullopt) << "the Run value outlives the program";
+  EXPECT_FALSE(Exists(InstalledExe()));
+  Figure("MSI: upgrade %.2f s", upgraded - start);
+}
+
+// The upgrade writes back only a value that named the installed copy, and never makes one.
+struct UpgradeCase {
+  const char* name;
+  std::optional<std::wstring> (*before)();
+};
+
+void PrintTo(const UpgradeCase& c, std::ostream* out) { *out << c.name; }
+
+const UpgradeCase kUpgradeCases[] = {
+    {"NoValue", [] { return std::optional<std::wstring>(); }},
+    {"AnotherCopyOfQuorvel",
+     [] { return std::optional<std::wstring>(L"\"" + Here() + L"quorvel.exe\""); }},
+};
+
+class UpgradeLeavesTheRunValue : public Installer,
+                                 public ::testing::WithParamInterface<UpgradeCase> {};
+
+TEST_P(UpgradeLeavesTheRunValue, AsItWasWhenItNamesAnythingButTheInstalledCopy) {
+  ASSERT_EQ(Msiexec(L"/i \"" + Msi() + L"\""), 0u) << "the install failed";
+  const std::optional<std::wstring> before = GetParam().before();
+  if (before) SetRunValue(*before);
+  ASSERT_EQ(Msiexec(L"/i \"" + NewerMsi() + L"\""), 0u) << "the upgrade failed";
+  EXPECT_EQ(RunValue(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, UpgradeLeavesTheRunValue, ::testing::ValuesIn(kUpgradeCases),
+                         [](const ::testing::TestParamInfo<UpgradeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(Installer, AnOlderVersionDoesNotInstallOverANewer) {
   ASSERT_EQ(Msiexec(L"/i \"" + Msi() + L"\""), 0u) << "the install failed";

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextRuleCase{"ControlRunsTrimmed", u"\r\n \tab\x01\x1f c\r\n  ", u"ab  c", u"ab  c"},
         TextRuleCase{"TabAmongSpacesStaysASpaceEach", u"a \t b", u"a   b", u"a   b"},
         TextRuleCase{"DeleteIsNoControl", u"a\x7f", u"a\x7f", u"a\x7f"},
-        TextRuleCase{"TabbedHyphenIsASeparatorCaption", u" \t-\t ", u"-", u"-"},
+        TextRuleCase{"TabbedHyphenIsAHyphen", u" \t-\t ", u"-", u"-"},
         TextRuleCase{"ControlsOnly", u"\t\r\n", u"", u""},
         // Runs collapse before the cut: 60 controls between two words take one place.
         TextRuleCase{"CollapseBeforeCut", u"a" + Text(60, u'\n') + Text(60, u'b'),
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextRuleCase{"AmpersandDoubledInCaptionOnly", u"A & B", u"A && B", u"A & B"},
         TextRuleCase{"TwoAmpersandsBecomeFour", u"&&", u"&&&&", u"&&"},
         TextRuleCase{"SpacesOnly", u"     ", u"", u""},
-        TextRuleCase{"HyphenWithSpacesIsASeparatorCaption", u" - ", u"-", u"-"},
+        TextRuleCase{"HyphenWithSpacesIsAHyphen", u" - ", u"-", u"-"},
         TextRuleCase{"CutAtFifty", Text(60, u'y'), Text(50, u'y'), Text(50, u'y')},
         // The cut comes after the doubling, so the caption may end in a lone "&".
         TextRuleCase{"CutAfterDoubling", k49 + u"&rest", k49 + u"&", k49 + u"&"},

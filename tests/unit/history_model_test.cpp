@@ -1,6 +1,7 @@
 // The history list and its watcher driven side by side with a small reference model, by random
 // steps of the clipboard and the user. The model is written from the rules, independently of
 // the code: a list of texts, the pinned texts, the maximum, which entry is checked, the tip.
+// The user chooses history entries in the menu as shown, where every entry is a line to choose.
 // Both watchers run against it, the poll and the clipboard listener; then the two run over the
 // same steps with images and failed reads too, which the model leaves out, and must show the
 // same at each step.
@@ -177,6 +178,26 @@ std::string Check(const Model& m) {
     if (pins.Checked(k)) return "pin checked " + std::to_string(k);
   }
   if (frmMain().mnuSepPin.Visible() != !m.pins.empty()) return "pin separator";
+  // The menu as shown: the pins, their separator, then the history or its placeholder. Every
+  // entry is a line to choose, and the newest history entry opens highlighted.
+  const std::vector<MenuLine> lines = frmMain().mnuBarL.VisibleLines();
+  std::vector<Text> captions;
+  for (const Text& pin : m.pins) captions.push_back(Model::Caption(pin));
+  const std::size_t firstEntry = m.pins.empty() ? 0 : m.pins.size() + 1;
+  if (!m.pins.empty()) captions.push_back(u"-");
+  if (m.placeholderVisible) captions.push_back(u"No items");
+  for (const Text& text : m.texts) captions.push_back(Model::Caption(text));
+  if (lines.size() != captions.size()) return "menu lines";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = "line " + std::to_string(i);
+    if (lines[i].caption != captions[i]) return "caption of " + line;
+    const bool separator = !m.pins.empty() && i + 1 == firstEntry;
+    const bool placeholder = m.placeholderVisible && i == firstEntry;
+    if (lines[i].IsSeparator() != separator) return "separator at " + line;
+    if (!separator && !placeholder && !lines[i].enabled) return line + " cannot be chosen";
+    const bool newest = !m.texts.empty() && i + 1 == lines.size();
+    if (lines[i].highlighted != newest) return "highlight of " + line;
+  }
   return "";
 }
 
@@ -274,10 +295,16 @@ TEST_P(HistoryModel, RandomStepsNeverDiverge) {
         clip.reset();
         break;
       }
-      case 9:
+      case 9:  // chosen in the menu, below the pins and their separator
         if (!model.texts.empty()) {
           std::size_t i = pick(model.texts.size());
-          mnuItemL_Click(static_cast<int16_t>(i + 1));
+          const std::size_t line = (model.pins.empty() ? 0 : model.pins.size() + 1) + i;
+          fake::state().onPopup = [line](const std::vector<MenuLine>&) {
+            return std::optional(line);
+          };
+          PopupMenu(frmMain().mnuBarL);
+          fake::state().onPopup = nullptr;
+          fake::state().popups.clear();
           clip = model.texts[i];
         }
         break;

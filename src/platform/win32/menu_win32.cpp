@@ -224,6 +224,23 @@ void QueueHighlight(HWND owner, const std::vector<MenuLine>& lines, std::size_t 
   for (int i = 0; i < downs; ++i) PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 0);
 }
 
+// A menu taller than the screen opens scrolled to its top, and no flag of TrackPopupMenuEx opens
+// it elsewhere. Highlighting a line scrolls it into view, and keys are the one way to highlight
+// that Windows and Wine share: Up with nothing highlighted goes to the last line, each further Up
+// one line higher, separators passed over. The menu's loop takes key messages from the thread's
+// queue whatever their window, and posted ones before the user's input, so these come first.
+void HighlightOnOpen(HWND owner, const std::vector<MenuLine>& lines) {
+  std::size_t ups = 0;
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    if (lines[i].IsSeparator()) continue;
+    ++ups;
+    if (!lines[i].highlighted) continue;
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(VK_UP, MAPVK_VK_TO_VSC)) << 16;
+    for (std::size_t k = 0; k < ups; ++k) PostMessageW(owner, WM_KEYDOWN, VK_UP, scan | 1);
+    return;
+  }
+}
+
 }  // namespace
 
 void PopupMenu(const Menu& menu, const std::optional<ScreenPoint>& place) {
@@ -245,7 +262,13 @@ void PopupMenu(const Menu& menu, const std::optional<ScreenPoint>& place) {
     // window; the WM_NULL posted after it lets that switch finish before the next menu, the
     // documented way for notification-area menus.
     SetForegroundWindow(owner);
-    if (highlight) QueueHighlight(owner, lines, *highlight);
+    // Shown again after a command of the keyboard: where the user was; else where the menu's
+    // lines say.
+    if (highlight) {
+      QueueHighlight(owner, lines, *highlight);
+    } else {
+      HighlightOnOpen(owner, lines);
+    }
     UINT chosen = 0;
     {
       MessageFilterHook hook;

@@ -324,6 +324,8 @@ struct MenuLine {
 
 struct Menu {
   std::vector<MenuLine> lines;
+  // The line highlighted once the menu waited for input, before any key of the test.
+  std::optional<std::size_t> highlighted;
   // One line per item, for assertions that read like the menu: "[x] text" checked, "[ ] text",
   // "(x) text" and "( ) text" for a disabled item, "----" for a separator line.
   std::vector<std::string> Shown() const;

@@ -215,7 +215,11 @@ Menu Quorvel::MenuAfter(const std::function<void()>& action, const char* what) {
     throw DriverError(std::string("the menu after ") + what + " opened but never waited for input");
   }
   // Read once it waits for input: only then do its items know where they stand.
-  return ReadSpyLines(state);
+  Menu menu = ReadSpyLines(state);
+  if (state.highlightedLine >= 0 && state.highlightedLine < state.lineCount) {
+    menu.highlighted = static_cast<std::size_t>(state.highlightedLine);
+  }
+  return menu;
 }
 
 Menu Quorvel::LeftClickIcon() { return OpenMenu(WM_LBUTTONUP, "left"); }
@@ -242,10 +246,19 @@ void Quorvel::Choose(const Menu& menu, std::size_t index) {
   if (index >= menu.lines.size() || menu.lines[index].separator) {
     throw DriverError("line " + std::to_string(index) + " of the menu cannot be chosen");
   }
-  // The first Down highlights the first item; Down skips separator lines.
+  // Down goes from the highlighted line to the next, from the last to the first, and from none
+  // to the first; it passes over separator lines.
   std::vector<WORD> keys;
-  for (std::size_t i = 0; i <= index; ++i) {
-    if (!menu.lines[i].separator) keys.push_back(VK_DOWN);
+  const std::size_t count = menu.lines.size();
+  if (!menu.highlighted) {
+    for (std::size_t i = 0; i <= index; ++i) {
+      if (!menu.lines[i].separator) keys.push_back(VK_DOWN);
+    }
+  } else {
+    for (std::size_t i = *menu.highlighted; i != index;) {
+      i = (i + 1) % count;
+      if (!menu.lines[i].separator) keys.push_back(VK_DOWN);
+    }
   }
   keys.push_back(VK_RETURN);
   LONG closed = TheSpy().state->menusClosed;

@@ -21,6 +21,14 @@ void ReadItemRects() {
   }
 }
 
+LONG HighlightedLine(HMENU menu) {
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    if ((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE) != 0) return i;
+  }
+  return -1;
+}
+
 void ReadMenu(HMENU menu) {
   int count = GetMenuItemCount(menu);
   if (count < 0) count = 0;
@@ -64,6 +72,8 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK QvSpyCallWndProc(int code, WPA
       case WM_ENTERIDLE:
         if (sent->wParam == MSGF_MENU) {
           ReadItemRects();
+          // Keys queued before the menu opened have been taken by now.
+          g_state->highlightedLine = HighlightedLine(g_menu);
           InterlockedExchange(&g_state->idleMenu, g_state->menusOpened);
           InterlockedIncrement(&g_state->menusIdle);
         }

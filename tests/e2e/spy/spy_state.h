@@ -29,6 +29,7 @@ struct SpyState {
   // menusOpened as it stood when a menu last waited for input: the menu that `lines` holds has
   // drawn itself, its item places are read, once this reaches its number.
   volatile LONG idleMenu;
+  LONG highlightedLine;  // the open menu's highlighted line when it last waited for input; -1: none
   LONG lineCount;
   SpyLine lines[kSpyMaxLines];
   volatile LONG clipboardUpdates;  // WM_CLIPBOARDUPDATE messages taken from the queue
