@@ -395,7 +395,9 @@ TEST_P(StoredHotkeyInOptions, IsShownAndKeptUnlessTheUserChangesTheBox) {
   EXPECT_EQ(fake::state().registeredHotkey, c.registeredAfter);
   EXPECT_EQ(HistoryHotkey, c.registeredAfter);
   ASSERT_EQ(fake::state().msgBoxes.size(), c.message ? 1u : 0u);
-  if (c.message) EXPECT_EQ(fake::state().msgBoxes[0].prompt, Text(c.message));
+  if (c.message) {
+    EXPECT_EQ(fake::state().msgBoxes[0].prompt, Text(c.message));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
