@@ -263,7 +263,7 @@ TEST_P(FocusAfterTheMenu, TheNextKeysReachTheWindowTypedIn) {
     case NoPaste::kHotkeyAgain: hotkey(); break;
     case NoPaste::kRefusedRestore:
       holder.emplace();  // another program holds the clipboard open past the restore's retries
-      PressKeys({VK_UP, VK_RETURN});
+      PressKeys({VK_RETURN});  // the menu opens on the newest entry
       break;
   }
   for (int i = 0; i < 200 && quorvel.MenuOpen(); ++i) Sleep(10);
@@ -277,7 +277,7 @@ TEST_P(FocusAfterTheMenu, TheNextKeysReachTheWindowTypedIn) {
 
   // The next hotkey opens at Notepad's caret and pastes there.
   quorvel.MenuAfter(hotkey, "Ctrl+Alt+V again");
-  PressKeys({VK_UP, VK_RETURN});
+  PressKeys({VK_RETURN});  // the menu opens on the newest entry
   EXPECT_TRUE(notepad.WaitForContent(u"abcxyznewest", kPasteMs))
       << "Notepad holds \"" << Utf8(notepad.Content()) << "\"";
 }
@@ -310,7 +310,7 @@ TEST_F(KeyboardFlow, TheHotkeyPressedTwiceQuicklyLeavesNothingStuck) {
   EXPECT_TRUE(notepad.WaitForContent(u"k", kPasteMs))
       << "Notepad holds \"" << Utf8(notepad.Content()) << "\"";
   quorvel.MenuAfter([] { PressCombination({VK_CONTROL, VK_MENU}, 'V'); }, "Ctrl+Alt+V");
-  PressKeys({VK_UP, VK_RETURN});
+  PressKeys({VK_RETURN});  // the menu opens on the newest entry
   EXPECT_TRUE(notepad.WaitForContent(u"kentry", kPasteMs))
       << "Notepad holds \"" << Utf8(notepad.Content()) << "\"";
 }
@@ -330,7 +330,7 @@ TEST_P(TypingAfterTheChoice, LandsAfterThePaste) {
   ASSERT_TRUE(notepad.WaitForContent(u"before ", kPasteMs));
   quorvel.MenuAfter([] { PressCombination({VK_CONTROL, VK_MENU}, 'V'); }, "Ctrl+Alt+V");
   const double chosen = Seconds();
-  PressKeys({VK_UP, VK_RETURN});
+  PressKeys({VK_RETURN});  // the menu opens on the newest entry
   Sleep(static_cast<DWORD>(delayMs));
   PressKeys({'Q'});
   const bool arrived = notepad.WaitForContent(u"before entryq", kPasteMs);
