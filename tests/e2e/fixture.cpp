@@ -6,22 +6,14 @@
 namespace quorvel::e2e {
 namespace {
 
-// For the whole run: pictures of this run only, one icon of the suite's own so that a
-// program's exit never waits for the tray window to hide, and a first run's state left behind.
+// For the whole run: one icon of the suite's own so that a program's exit never waits for the
+// tray window to hide, and a first run's state left behind. The suite runs as more than one
+// process (the kept history has a ctest entry of its own), so the pictures and figures of the
+// run are cleared by scripts/test before ctest, not here, where a later process would delete
+// an earlier one's.
 class SuiteSession : public ::testing::Environment {
  public:
   void SetUp() override {
-    std::wstring pattern = ArtifactPath(L"*");
-    std::wstring dir = pattern.substr(0, pattern.find_last_of(L'\\') + 1);
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do {
-        DeleteFileW((dir + found.cFileName).c_str());
-      } while (FindNextFileW(search, &found));
-      FindClose(search);
-    }
-    DeleteFileW(FiguresPath().c_str());
     icon_ = std::make_unique<OwnTrayIcon>();
   }
   void TearDown() override {
