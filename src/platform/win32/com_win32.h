@@ -4,6 +4,7 @@
 #include <windows.h>
 // After windows.h:
 #include <objbase.h>
+#include <wincodec.h>
 
 namespace quorvel::win32 {
 
@@ -39,5 +40,12 @@ class ComApartment {
  private:
   HRESULT hr_;
 };
+
+// The imaging component's factory; false when it cannot be had. The first factory's class id:
+// the second one needs Windows 8 or a platform update.
+inline bool CreateWicFactory(ComPtr<IWICImagingFactory>& factory) {
+  return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory1, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IWICImagingFactory, factory.putVoid()));
+}
 
 }  // namespace quorvel::win32

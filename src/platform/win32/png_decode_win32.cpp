@@ -20,12 +20,8 @@ std::optional<DecodedPng> DecodePng(const uint8_t* png, std::size_t size, uint64
                                     PngPixelFormat format) {
   if (png == nullptr || size == 0 || size > MAXDWORD) return std::nullopt;
   ComApartment com;
-  // The first factory's class id: the second one needs Windows 8 or a platform update.
   ComPtr<IWICImagingFactory> factory;
-  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory1, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_IWICImagingFactory, factory.putVoid()))) {
-    return std::nullopt;
-  }
+  if (!win32::CreateWicFactory(factory)) return std::nullopt;
   ComPtr<IWICStream> stream;
   if (FAILED(factory->CreateStream(stream.put())) ||
       FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(png), static_cast<DWORD>(size)))) {

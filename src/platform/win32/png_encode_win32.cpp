@@ -23,10 +23,7 @@ std::optional<std::vector<uint8_t>> EncodePng(const PngPixels& pixels) {
   }
   ComApartment com;
   ComPtr<IWICImagingFactory> factory;
-  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory1, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_IWICImagingFactory, factory.putVoid()))) {
-    return std::nullopt;
-  }
+  if (!win32::CreateWicFactory(factory)) return std::nullopt;
   ComPtr<IStream> stream;
   if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) return std::nullopt;
   ComPtr<IWICBitmapEncoder> encoder;
